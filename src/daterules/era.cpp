@@ -1,0 +1,46 @@
+#include "daterules/era.h"
+
+#include <array>
+
+#include "daterules/wrap.h"
+#include "text/integer.h"
+#include "text/sjis.h"
+
+namespace daterules {
+using namespace text::literals;
+
+namespace {
+
+struct EraRow {
+  std::int32_t offset;
+  EraLimits limits;
+};
+
+// Rows in the order of the era choice, top to bottom. The highest 平成 year is
+// 50, not the era's last year.
+constexpr std::array<EraRow, 5> kEras{{
+    {0, {1, 2500, 1980}},     // 西暦
+    {1988, {1, 50, 7}},       // 平成
+    {1925, {1, 64, 50}},      // 昭和
+    {1911, {1, 15, 10}},      // 大正
+    {1867, {1, 45, 40}},      // 明治
+}};
+
+}  // namespace
+
+EraLimits ChooseEra(int index, std::int32_t& eraOffset) {
+  if (index < 0 || index >= static_cast<int>(kEras.size())) return {};
+  const EraRow& row = kEras[static_cast<std::size_t>(index)];
+  eraOffset = row.offset;
+  return row.limits;
+}
+
+std::int32_t WesternBirthYear(std::int32_t eraYear, std::int32_t eraOffset) {
+  return WrapAdd(eraYear, eraOffset);
+}
+
+std::string WesternYearText(std::int32_t year) {
+  return "西暦 "_sj + text::IntToStr(year) + " 年"_sj;
+}
+
+}  // namespace daterules

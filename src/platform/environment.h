@@ -1,0 +1,38 @@
+// What the program reads from its surroundings: today's date, the user's
+// locale and the primary display's size. Each can be replaced, so tests run on
+// a fixed day, in a chosen locale and on a known screen.
+#pragma once
+
+#include <QLocale>
+#include <QSize>
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Today's local date (the date only).
+std::chrono::year_month_day Today();
+// Replaces the clock; an empty function restores the system clock.
+void SetClock(std::function<std::chrono::year_month_day()> clock);
+
+// The locale the program follows: QLocale::system() unless replaced.
+const QLocale& Locale();
+void SetLocale(const QLocale& locale);
+void ResetLocale();
+
+// Today's date in the locale's short-date format, as Shift-JIS (ja_JP gives
+// "2024/03/05").
+std::string ShortDateText(std::chrono::year_month_day date);
+// The locale's abbreviated weekday name, weekday 0 = Sunday … 6 = Saturday, as
+// Shift-JIS; empty when the locale has none.
+std::string ShortDayName(int weekday);
+// The locale's decimal separator, which number fields accept while typing.
+QString DecimalSeparator();
+
+// Full size of the primary display in pixels (no task bar subtracted).
+QSize ScreenSize();
+// Replaces the screen size; an invalid size restores the real one.
+void SetScreenSize(QSize size);
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// The program's errors.
+//
+// Every failure the user is told about is an exception carrying its message as
+// Shift-JIS bytes. Handlers never catch them; the outermost entry from the
+// window system does, and shows the message in the error box.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace text {
+
+class ProgramError : public std::runtime_error {
+ public:
+  explicit ProgramError(std::string sjisMessage)
+      : std::runtime_error(sjisMessage), message_(std::move(sjisMessage)) {}
+  // The message in Shift-JIS, exactly as the error box shows it (before the
+  // full stop the box may add).
+  const std::string& Message() const noexcept { return message_; }
+
+ private:
+  std::string message_;
+};
+
+// A text that is not an integer by the integer-text rule.
+class ConvertError : public ProgramError {
+  using ProgramError::ProgramError;
+};
+
+// File access failures of the settings file.
+class FileError : public ProgramError {
+  using ProgramError::ProgramError;
+};
+
+// A value a control cannot take (tab index, date element, text size).
+class RangeError : public ProgramError {
+  using ProgramError::ProgramError;
+};
+
+}  // namespace text
