@@ -1,0 +1,108 @@
+#include "daterules/datetext.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "daterules/test_names.h"
+#include "text/errors.h"
+#include "text/sjis.h"
+
+namespace {
+using namespace text::literals;
+
+TEST(MonthCaption, YearAndMonthWithoutLeadingZeros) {
+  EXPECT_EQ(daterules::MonthCaptionText(2024, 5), "2024年5月"_sj);
+  EXPECT_EQ(daterules::MonthCaptionText(2025, 1), "2025年1月"_sj);
+  EXPECT_EQ(daterules::MonthCaptionText(1999, 12), "1999年12月"_sj);
+  EXPECT_EQ(daterules::MonthCaptionText(1, 12), "1年12月"_sj);
+}
+
+TEST(FullDateText, CaptionDayAndWeekday) {
+  EXPECT_EQ(daterules::FullDateText("2024年5月"_sj, 15, "水"_sj), "2024年5月15日(水)"_sj);
+  EXPECT_EQ(daterules::FullDateText("Panel12", 3, "Wed"), "Panel123日(Wed)"_sj);
+  EXPECT_EQ(daterules::FullDateText("2024年5月"_sj, 15, ""), "2024年5月15日()"_sj);
+}
+
+struct SplitCase {
+  const char* name;
+  std::string text, separator, mode, expected;
+};
+
+const std::vector<SplitCase> kSplitCases = {
+    {"date before", "2024/05/15", "/", "-", "2024"},
+    {"date after", "2024/05/15", "/", "+", "05/15"},
+    {"rest after", "05/15", "/", "+", "15"},
+    {"no separator before", "15", "/", "-", ""},
+    {"no separator after", "15", "/", "+", "15"},
+    {"separator first", "/15", "/", "-", ""},
+    {"separator last", "2024/", "/", "+", ""},
+    {"empty text", "", "/", "+", ""},
+    {"other mode", "2024/05", "/", "x", ""},
+    // Bytes, not characters: a two-byte separator leaves its second byte in
+    // the "+" part.
+    {"two-byte separator", "a\x81\x5B" "b", "\x81\x5B", "+", "\x5B" "b"},
+    {"kanji text", "\x94\x4E/\x8C\x8E", "/", "-", "\x94\x4E"},
+};
+
+class Split : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(Split, AtTheFirstSeparator) {
+  const SplitCase& c = GetParam();
+  EXPECT_EQ(daterules::SplitAtFirst(c.text, c.separator, c.mode), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Split, testing::ValuesIn(kSplitCases), RowName{});
+
+// Records each setter call with what had been parsed so far.
+struct ParseLog {
+  std::vector<std::string> calls;
+  void Run(std::string_view date) {
+    daterules::ParseShortDate(
+        date, [&](std::int32_t v) { calls.push_back("Y" + std::to_string(v)); },
+        [&](std::int32_t v) { calls.push_back("M" + std::to_string(v)); },
+        [&](std::int32_t v) { calls.push_back("D" + std::to_string(v)); });
+  }
+};
+
+TEST(ParseShortDate, JapaneseOrderWithLeadingZeros) {
+  ParseLog log;
+  log.Run("2024/03/05");
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"Y2024", "M3", "D5"}));
+}
+
+TEST(ParseShortDate, MonthFirstIsReadByPosition) {
+  ParseLog log;
+  log.Run("3/5/2024");
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"Y3", "M5", "D2024"}));
+}
+
+TEST(ParseShortDate, EachPieceIsSetBeforeTheNextIsParsed) {
+  // en_US "M/d/yy" gives three pieces; a two-digit year is the day here.
+  ParseLog log;
+  log.Run("3/5/24");
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"Y3", "M5", "D24"}));
+
+  // A bad day piece fails only after year and month were set.
+  ParseLog partial;
+  try {
+    partial.Run("2024/03/5z");
+    ADD_FAILURE() << "no error";
+  } catch (const text::ConvertError& e) {
+    EXPECT_EQ(e.Message(), "'5z' は整数ではありません"_sj);
+  }
+  EXPECT_EQ(partial.calls, (std::vector<std::string>{"Y2024", "M3"}));
+}
+
+TEST(ParseShortDate, WithoutSlashFailsOnAnEmptyYear) {
+  ParseLog log;
+  try {
+    log.Run("05.03.24");  // de_DE
+    ADD_FAILURE() << "no error";
+  } catch (const text::ConvertError& e) {
+    EXPECT_EQ(e.Message(), "'' は整数ではありません"_sj);
+  }
+  EXPECT_TRUE(log.calls.empty());
+}
+
+}  // namespace
