@@ -1,0 +1,91 @@
+#include "settings/settings_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <filesystem>
+#include <system_error>
+
+#include "settings/limit.h"
+#include "settings/working_lines.h"
+#include "text/errors.h"
+#include "text/sjis.h"
+
+namespace settings {
+using namespace text::literals;
+
+namespace {
+
+QString FileName() { return QString::fromLatin1(kFileName.data(), qsizetype(kFileName.size())); }
+
+std::filesystem::file_status Status() {
+  std::error_code ignored;  // an unreadable path counts as nothing there
+  return std::filesystem::status(std::filesystem::path(kFileName), ignored);
+}
+
+[[noreturn]] void ThrowCannotCreate() {
+  throw text::FileError(text::Format("ファイル %s を作成できません"_sj, kFileName));
+}
+
+// Reads the file's text after line-break adjustment. Reading stops one byte
+// past the memo's limit: adjustment never shortens a text before its NUL and
+// the text adjusted so far is a prefix of the whole adjusted text, so a text
+// over the limit is known by then, however large the file.
+std::string ReadAdjusted() {
+  QFile file(FileName());
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    throw text::FileError(text::Format("ファイル %s は開けません"_sj, kFileName));
+  }
+  std::string raw(kWorkingTextLimit + 1, '\0');
+  qint64 got = 0;
+  while (got < qint64(raw.size())) {
+    const qint64 n = file.read(raw.data() + got, qint64(raw.size()) - got);
+    if (n <= 0) break;  // end of file, or a read error: keep what was read
+    got += n;
+  }
+  raw.resize(std::size_t(got));
+  std::string adjusted = AdjustLineBreaks(raw);
+  CheckWorkingSize(adjusted.size());
+  return adjusted;
+}
+
+}  // namespace
+
+void LoadOrCreate(std::string& text) {
+  if (std::filesystem::is_regular_file(Status())) {
+    text = ReadAdjusted();
+    return;
+  }
+  text.clear();
+  AddLine(text, "5");
+  AddLine(text, "0");
+  Save(text);
+}
+
+void Save(std::string_view text) {
+  const auto status = Status();
+  if (std::filesystem::exists(status)) {
+    if (!std::filesystem::is_regular_file(status)) ThrowCannotCreate();
+    // Replacing by rename needs only a writable directory, so a read-only
+    // file must be refused here: ask the file itself whether it may be
+    // written (opened to append, so nothing is truncated). QSaveFile of Qt
+    // 6.4 refuses it as well, but does not promise to.
+    QFile probe(FileName());
+    if (!probe.open(QIODevice::Append)) ThrowCannotCreate();
+  }
+  // No direct-write fallback: where no new file can be made beside the old
+  // one, the save fails rather than overwrite the old file in place.
+  // Unbuffered, so that write() reports the bytes that really reached the
+  // file; a buffered flush may drop the rest of a short write unnoticed.
+  QSaveFile file(FileName());
+  file.setDirectWriteFallback(false);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) ThrowCannotCreate();
+  const qint64 size = qint64(text.size());
+  // On a short write the temporary file is discarded (no commit), and the old
+  // file stays untouched.
+  if (file.write(text.data(), size) != size || !file.commit()) {
+    throw text::FileError("ストリームへの書き込みエラー"_sj);
+  }
+}
+
+}  // namespace settings

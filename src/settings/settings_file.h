@@ -1,0 +1,36 @@
+// "Calendar.ini": loading it into the working lines and saving them back.
+//
+// The bare name is looked up in the process's current directory at the moment
+// of each call; no path is built. A save never leaves the file half-written:
+// the new bytes go to a temporary file beside it, which replaces the old file
+// only once every byte is written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+inline constexpr std::string_view kFileName = "Calendar.ini";
+
+// If a regular file named "Calendar.ini" exists, its bytes after line-break
+// adjustment replace `text`. Otherwise (nothing there, or a directory or
+// other non-file of that name) `text` is cleared, "5" and "0" are added and
+// the result is saved, giving the 6 bytes 35 0D 0A 30 0D 0A.
+// Raises "ファイル Calendar.ini は開けません" when the file cannot be opened for
+// reading and the memo-limit error when its text is too large; on these errors
+// `text` is left as it was. A read that stops short after opening is not an
+// error: the bytes read so far are used. Errors of Save pass through.
+void LoadOrCreate(std::string& text);
+
+// Writes `text` byte for byte as the whole content of "Calendar.ini",
+// keeping an existing file's permissions.
+// Raises "ファイル Calendar.ini を作成できません" when the file cannot be created
+// or replaced: the existing file is not writable (read-only), the name is a
+// directory or other non-file, or the directory does not take a new file
+// (even when the file itself is writable, so that the save stays atomic).
+// Raises "ストリームへの書き込みエラー" when fewer bytes could be written than
+// the text holds; the old file then stays exactly as it was.
+void Save(std::string_view text);
+
+}  // namespace settings

@@ -1,0 +1,263 @@
+#include "settings/settings_file.h"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "settings/working_lines.h"
+#include "text/errors.h"
+#include "text/sjis.h"
+
+namespace settings {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const std::string kName(kFileName);
+const std::string kCannotOpen = "ファイル Calendar.ini は開けません";
+const std::string kCannotCreate = "ファイル Calendar.ini を作成できません";
+const std::string kWriteError = "ストリームへの書き込みエラー";
+const std::string kTooLarge = "文字列の大きさが メモ の制限を越えました";
+
+void WriteBytes(const std::string& bytes, const std::string& name = kName) {
+  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadBytes(const std::string& name = kName) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The message (UTF-8) a call raises, or "" when it succeeds.
+std::string ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const text::ProgramError& e) {
+    return text::SjisToUtf8(e.Message());
+  }
+  return {};
+}
+
+// What a call made in a child process raised.
+struct ChildOutcome {
+  bool ran = false;     // false: the child could not take the wanted identity
+  std::string message;  // as ErrorOf
+};
+
+// Runs `call` in a forked child, after `prepare` has set the child up. With
+// `unprivileged`, a child of root first becomes "nobody": root reads and writes
+// files whatever their permission bits, so only an ordinary user meets them.
+ChildOutcome RunInChild(const std::function<void()>& call, bool unprivileged,
+                        const std::function<void()>& prepare = {}) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    bool ready = true;
+    if (unprivileged && geteuid() == 0) {
+      const passwd* nobody = getpwnam("nobody");
+      const uid_t uid = nobody ? nobody->pw_uid : 65534;
+      const gid_t gid = nobody ? nobody->pw_gid : 65534;
+      ready = setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+    }
+    std::string report = "-";
+    if (ready) {
+      if (prepare) prepare();
+      report = "+" + ErrorOf(call);
+    }
+    [[maybe_unused]] const auto written = write(fds[1], report.data(), report.size());
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, std::size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (report.empty() || report[0] != '+') return {};
+  return {true, report.substr(1)};
+}
+
+// Each test runs in a fresh, empty current directory of its own.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "calendar-settings-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::remove_all(dir_);
+  }
+  // Lets the unprivileged child in; `perms` for the directory itself.
+  void OpenDirectory(fs::perms perms) { fs::permissions(dir_, perms); }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    return names;
+  }
+
+  fs::path previous_;
+  fs::path dir_;
+};
+
+TEST_F(SettingsFileTest, FirstStartWritesTheDefaultFile) {
+  std::string text = "old\r\n";
+  LoadOrCreate(text);
+  EXPECT_EQ(text, "5\r\n0\r\n");
+  EXPECT_EQ(ReadBytes(), "\x35\x0D\x0A\x30\x0D\x0A");
+  EXPECT_EQ(Entries(), std::vector<std::string>{kName});
+}
+
+struct LoadRow {
+  const char* name;
+  std::string file;
+  std::string text;  // the working lines after loading, and the bytes a save writes
+};
+
+TEST_F(SettingsFileTest, LoadsAdjustedBytesAndSavesThemBack) {
+  const std::string invalidSjis = "\x81\xFF\x80\xFD";
+  const LoadRow rows[] = {
+      {"lone LF, no final break", "\x37\x0A\x31", "\x37\x0D\x0A\x31"},
+      {"lone CR", "3\r1\r", "3\r\n1\r\n"},
+      {"NUL ends the text", "9\r\n1\r\n\0junk"s, "9\r\n1\r\n"},
+      {"invalid Shift-JIS extra line", "5\r\n0\r\n" + invalidSjis + "\n", "5\r\n0\r\n" + invalidSjis + "\r\n"},
+      {"empty file", "", ""},
+      {"one line", "5\r\n", "5\r\n"},
+  };
+  for (const auto& row : rows) {
+    WriteBytes(row.file);
+    std::string text = "old\r\n";
+    LoadOrCreate(text);
+    EXPECT_EQ(text, row.text) << row.name;
+    EXPECT_EQ(ReadBytes(), row.file) << row.name << ": loading does not write";
+    Save(text);
+    EXPECT_EQ(ReadBytes(), row.text) << row.name;
+  }
+}
+
+struct LimitRow {
+  const char* name;
+  std::string head;            // the file's first bytes
+  std::uintmax_t sparseSize;   // then grown to this size with zero bytes, if larger
+  std::string error;           // "" when it loads
+  std::size_t loadedSize;
+};
+
+TEST_F(SettingsFileTest, RefusesTextsBeyondTheMemoLimit) {
+  const std::size_t limit = kWorkingTextLimit;
+  const std::uintmax_t hundredMegabytes = 100u << 20;
+  const LimitRow rows[] = {
+      {"exactly the limit", std::string(limit, 'x'), 0, "", limit},
+      {"one byte more", std::string(limit + 1, 'x'), 0, kTooLarge, 0},
+      {"over only after adjustment", std::string(limit / 2 + 1, '\n'), 0, kTooLarge, 0},
+      {"under after the NUL cut", "5\r\n0\r\n" + std::string(1, '\0') + std::string(limit, 'x'), 0, "", 6},
+      {"100 MB, text at the start", std::string(limit + 100, 'x'), hundredMegabytes, kTooLarge, 0},
+      {"100 MB of zeros after the text", "7\r\n1\r\n", hundredMegabytes, "", 6},
+  };
+  for (const auto& row : rows) {
+    WriteBytes(row.head);
+    if (row.sparseSize > row.head.size()) fs::resize_file(kName, row.sparseSize);
+    std::string text = "old\r\n";
+    EXPECT_EQ(ErrorOf([&] { LoadOrCreate(text); }), row.error) << row.name;
+    EXPECT_EQ(text.size(), row.error.empty() ? row.loadedSize : 5) << row.name;
+  }
+}
+
+TEST_F(SettingsFileTest, DirectoryOfThatNameCannotBeCreated) {
+  fs::create_directory(kName);
+  std::string text;
+  EXPECT_EQ(ErrorOf([&] { LoadOrCreate(text); }), kCannotCreate);
+  EXPECT_EQ(text, "5\r\n0\r\n");  // cleared and filled before the save failed
+  EXPECT_EQ(ErrorOf([] { Save("7\r\n1\r\n"); }), kCannotCreate);
+  EXPECT_TRUE(fs::is_directory(kName));
+}
+
+TEST_F(SettingsFileTest, SaveReplacesTheFileKeepingItsPermissions) {
+  WriteBytes("5\r\n0\r\n");
+  fs::permissions(kName, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  Save("3\r\n1");
+  EXPECT_EQ(ReadBytes(), "3\r\n1");
+  EXPECT_EQ(fs::status(kName).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Entries(), std::vector<std::string>{kName});
+}
+
+TEST_F(SettingsFileTest, UnreadableFileCannotBeOpened) {
+  WriteBytes("5\r\n0\r\n");
+  fs::permissions(kName, fs::perms::none);
+  OpenDirectory(fs::perms::all);
+  const auto outcome = RunInChild([] { std::string text; LoadOrCreate(text); }, true);
+  if (!outcome.ran) GTEST_SKIP() << "cannot run as an unprivileged user";
+  EXPECT_EQ(outcome.message, kCannotOpen);
+}
+
+struct RefusedSaveRow {
+  const char* name;
+  fs::perms file;
+  fs::perms directory;
+};
+
+// A file or directory that refuses the new file keeps the old file as it was.
+TEST_F(SettingsFileTest, ReadOnlyPlacesCannotBeCreated) {
+  using fs::perms;
+  const RefusedSaveRow rows[] = {
+      {"read-only file", perms::owner_read | perms::group_read | perms::others_read, perms::all},
+      // The file could be written in place, but only a new file beside it
+      // keeps the save atomic, and the directory takes none.
+      {"writable file in a read-only directory",
+       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+           perms::others_read | perms::others_write,
+       perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+           perms::others_read | perms::others_exec},
+  };
+  for (const auto& row : rows) {
+    OpenDirectory(perms::all);
+    WriteBytes("5\r\n0\r\n");
+    fs::permissions(kName, row.file);
+    OpenDirectory(row.directory);
+    const auto outcome = RunInChild([] { Save("7\r\n1\r\n"); }, true);
+    if (!outcome.ran) GTEST_SKIP() << "cannot run as an unprivileged user";
+    EXPECT_EQ(outcome.message, kCannotCreate) << row.name;
+    EXPECT_EQ(ReadBytes(), "5\r\n0\r\n") << row.name;
+    const auto loaded = RunInChild([] { std::string text; LoadOrCreate(text); }, true);
+    EXPECT_EQ(loaded.message, "") << row.name << ": still loads";
+    OpenDirectory(perms::all);
+    fs::permissions(kName, perms::owner_read | perms::owner_write);
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{kName});
+}
+
+TEST_F(SettingsFileTest, WriteFailingPartWayKeepsTheOldFile) {
+  WriteBytes("5\r\n0\r\n");
+  const auto outcome = RunInChild([] { Save("7\r\n1\r\n" + std::string(100, 'x')); }, false, [] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{3, 3};
+    setrlimit(RLIMIT_FSIZE, &small);
+  });
+  ASSERT_TRUE(outcome.ran);
+  EXPECT_EQ(outcome.message, kWriteError);
+  EXPECT_EQ(ReadBytes(), "5\r\n0\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{kName});
+}
+
+}  // namespace
+}  // namespace settings
