@@ -1,1 +1,176 @@
-// The main window; being written.
+#include "app/Unit1.h"
+
+#include "daterules/age.h"
+#include "daterules/datetext.h"
+#include "daterules/era.h"
+#include "daterules/monthstep.h"
+#include "platform/application.h"
+#include "platform/environment.h"
+#include "settings/settings.h"
+#include "text/integer.h"
+#include "text/sjis.h"
+
+using namespace text::literals;
+
+std::int32_t EraOffset = 0;
+
+TForm1::TForm1() : TForm("カレンダー Virsion 2.0"_sj, 362, 323) {
+  setObjectName(QStringLiteral("Form1"));
+  createFrame();
+  OnFrameChange = [this] {
+    if (placedCode_) PlaceWindow(*placedCode_);
+  };
+  platform::Dispatch([this] { FormCreate(); });
+}
+
+void TForm1::FormCreate() {
+  std::string lines = Memo1->Text();
+  settings::LoadOrCreate(lines);
+  Memo1->SetText(std::move(lines));
+  PlaceWindow(settings::PositionCode(Memo1->Text()));
+  Notebook1->SetPageIndex(settings::StartPageCode(Memo1->Text()));
+  TabSet1->SetTabIndex(settings::StartPageCode(Memo1->Text()));
+  ShowMonthCaption();
+  daterules::ParseShortDate(
+      platform::ShortDateText(platform::Today()),
+      [this](std::int32_t year) { SpinEdit1->SetValue(year); },
+      [this](std::int32_t month) { SpinEdit2->SetValue(month); },
+      [this](std::int32_t day) { SpinEdit3->SetValue(day); });
+  SpinEdit4->SetValue(SpinEdit1->Value());
+  SpinEdit5->SetValue(SpinEdit2->Value());
+  SpinEdit6->SetValue(SpinEdit3->Value());
+}
+
+void TForm1::PlaceWindow(std::int32_t positionCode) {
+  const QSize screen = platform::ScreenSize();
+  const auto place =
+      settings::PlaceForCode(positionCode, screen.width(), screen.height(), Width(), Height());
+  if (!place) {
+    placedCode_.reset();
+    return;
+  }
+  placedCode_ = positionCode;
+  SetTop(place->top);
+  SetLeft(place->left);
+}
+
+void TForm1::TabSet1Change(int newTab, bool& /*allowChange*/) { Notebook1->SetPageIndex(newTab); }
+
+void TForm1::Button1Click() { Close(); }
+void TForm1::Button2Click() { Close(); }
+
+// --- Calendar page -----------------------------------------------------------
+
+void TForm1::ShowMonthCaption() {
+  Panel2->SetCaption(daterules::MonthCaptionText(Calendar1->Year(), Calendar1->Month()));
+}
+
+void TForm1::Button11Click() {
+  daterules::StepBack(*Calendar1);
+  ShowMonthCaption();
+}
+
+void TForm1::Button12Click() {
+  daterules::StepForward(*Calendar1);
+  ShowMonthCaption();
+}
+
+void TForm1::Calendar1DblClick() {
+  std::string weekday;
+  const std::string day = text::IntToStr(Calendar1->Day());
+  for (int row = 1; row <= 6; ++row) {
+    for (int column = 0; column <= 6; ++column) {
+      if (Calendar1->CellText(column, row) == day) weekday = Calendar1->CellText(column, 0);
+    }
+  }
+  Edit1->SetText(daterules::FullDateText(Panel2->Caption(), Calendar1->Day(), weekday));
+}
+
+void TForm1::Button13Click() {
+  Edit1->SelectAll();
+  Edit1->CopyToClipboard();
+}
+
+// --- Age page ----------------------------------------------------------------
+
+void TForm1::SpinEdit1Change() {
+  if (SpinEdit1->Value() < 1900) SpinEdit1->SetValue(2000);
+  if (SpinEdit1->Value() > 9999) SpinEdit1->SetValue(2000);
+  Action1Execute();
+}
+
+void TForm1::SpinEdit2Change() {
+  if (SpinEdit2->Value() <= 0) SpinEdit2->SetValue(12);
+  if (SpinEdit2->Value() > 12) SpinEdit2->SetValue(1);
+  Action1Execute();
+}
+
+void TForm1::SpinEdit3Change() {
+  if (SpinEdit3->Value() <= 0) SpinEdit3->SetValue(31);
+  if (SpinEdit3->Value() >= 32) SpinEdit3->SetValue(1);
+  Action1Execute();
+}
+
+void TForm1::SpinEdit4Change() {
+  SpinEdit7->SetValue(daterules::WesternBirthYear(SpinEdit4->Value(), EraOffset));
+  Panel5->SetCaption(daterules::WesternYearText(SpinEdit7->Value()));
+}
+
+void TForm1::SpinEdit5Change() {
+  if (SpinEdit5->Value() <= 0) SpinEdit5->SetValue(12);
+  if (SpinEdit5->Value() > 12) SpinEdit5->SetValue(1);
+  Action1Execute();
+}
+
+void TForm1::SpinEdit6Change() {
+  if (SpinEdit6->Value() <= 0) SpinEdit6->SetValue(31);
+  if (SpinEdit6->Value() >= 32) SpinEdit6->SetValue(1);
+  Action1Execute();
+}
+
+void TForm1::SpinEdit7Change() { Action1Execute(); }
+
+void TForm1::RadioGroup1Click() {
+  const daterules::EraLimits era = daterules::ChooseEra(RadioGroup1->ItemIndex(), EraOffset);
+  SpinEdit4->SetMaxValue(era.highest);
+  SpinEdit4->SetMinValue(era.lowest);
+  SpinEdit4->SetValue(era.defaultYear);
+}
+
+void TForm1::Action1Execute() {
+  const daterules::DateTriple base{SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value()};
+  const daterules::DateTriple birth{SpinEdit7->Value(), SpinEdit5->Value(), SpinEdit6->Value()};
+  Panel6->SetCaption(daterules::AgeText(base, birth));
+  Panel7->SetCaption(daterules::ZodiacText(birth.year));
+  Action3Execute();
+}
+
+void TForm1::Action3Execute() {
+  const daterules::DateTriple base{SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value()};
+  const daterules::DateTriple birth{SpinEdit7->Value(), SpinEdit5->Value(), SpinEdit6->Value()};
+  Panel9->SetCaption(daterules::SchoolStageText(base, birth));
+}
+
+// --- Settings page -----------------------------------------------------------
+
+void TForm1::WriteWorkingLine(int index, const char* code) {
+  // Missing lines are added, so that the page can repair a file that lacks
+  // one of its two code lines.
+  std::string lines = Memo1->Text();
+  settings::WriteLineAdding(lines, index, code);
+  Memo1->SetText(std::move(lines));
+}
+
+void TForm1::Button3Click() { WriteWorkingLine(0, "7"); }
+void TForm1::Button5Click() { WriteWorkingLine(0, "9"); }
+void TForm1::Button4Click() { WriteWorkingLine(0, "5"); }
+void TForm1::Button6Click() { WriteWorkingLine(0, "1"); }
+void TForm1::Button7Click() { WriteWorkingLine(0, "3"); }
+void TForm1::Button8Click() { WriteWorkingLine(1, "0"); }
+void TForm1::Button9Click() { WriteWorkingLine(1, "1"); }
+void TForm1::Button10Click() { Action2Execute(); }
+
+void TForm1::Action2Execute() {
+  settings::Save(Memo1->Text());
+  FormCreate();
+}

@@ -1,0 +1,136 @@
+// The main window: a tab strip along the bottom over five pages (calendar,
+// age, settings, a spare page and the working page holding the settings'
+// working lines), every control, the start-up sequence and every reaction.
+// State lives in the controls themselves; EraOffset is the one other value.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/calendar.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/memo.h"
+#include "platform/notebook.h"
+#include "platform/panel.h"
+#include "platform/radiogroup.h"
+#include "platform/spinedit.h"
+#include "platform/tabset.h"
+
+// The offset of the era chosen last (Western year of its year 0); 0 at start.
+extern std::int32_t EraOffset;
+
+class TForm1 : public platform::TForm {
+ public:
+  // Builds every control and runs the start-up sequence; an error there is
+  // reported before the window is shown and the rest of the sequence skipped.
+  TForm1();
+
+  platform::TTabSet* TabSet1;
+  platform::TNotebook* Notebook1;
+
+  // Calendar page.
+  platform::TCalendar* Calendar1;
+  platform::TPanel* Panel1;
+  platform::TButton* Button11;
+  platform::TButton* Button12;
+  platform::TPanel* Panel2;
+  platform::TEdit* Edit1;
+  platform::TButton* Button13;
+  platform::TButton* Button2;
+
+  // Age page.
+  platform::TPanel* Panel3;
+  platform::TLabel* Label5;
+  platform::TLabel* Label6;
+  platform::TLabel* Label7;
+  platform::TLabel* Label8;
+  platform::TSpinEdit* SpinEdit4;
+  platform::TSpinEdit* SpinEdit5;
+  platform::TSpinEdit* SpinEdit6;
+  platform::TRadioGroup* RadioGroup1;
+  platform::TPanel* Panel5;
+  platform::TPanel* Panel6;
+  platform::TPanel* Panel7;
+  platform::TPanel* Panel9;
+  platform::TPanel* Panel4;
+  platform::TLabel* Label1;
+  platform::TLabel* Label2;
+  platform::TLabel* Label3;
+  platform::TLabel* Label4;
+  platform::TSpinEdit* SpinEdit1;
+  platform::TSpinEdit* SpinEdit2;
+  platform::TSpinEdit* SpinEdit3;
+  platform::TLabel* Label9;
+  platform::TSpinEdit* SpinEdit7;
+  platform::TButton* Button1;
+
+  // Settings page.
+  platform::TButton* Button3;
+  platform::TButton* Button4;
+  platform::TButton* Button5;
+  platform::TButton* Button6;
+  platform::TButton* Button7;
+  platform::TPanel* Panel8;
+  platform::TButton* Button8;
+  platform::TButton* Button9;
+  platform::TButton* Button10;
+
+  // Working page.
+  platform::TMemo* Memo1;
+
+  // The start-up sequence, also run again after the settings are saved.
+  void FormCreate();
+
+  void TabSet1Change(int newTab, bool& allowChange);
+  void Button1Click();
+  void Button2Click();
+
+  void Button11Click();
+  void Button12Click();
+  void Calendar1DblClick();
+  void Button13Click();
+
+  void SpinEdit1Change();
+  void SpinEdit2Change();
+  void SpinEdit3Change();
+  void SpinEdit4Change();
+  void SpinEdit5Change();
+  void SpinEdit6Change();
+  void SpinEdit7Change();
+  void RadioGroup1Click();
+
+  void Button3Click();
+  void Button4Click();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
+  void Button8Click();
+  void Button9Click();
+  void Button10Click();
+
+  // Age and zodiac, then the school stage.
+  void Action1Execute();
+  // Saves the settings and runs the start-up sequence again.
+  void Action2Execute();
+  // The school stage.
+  void Action3Execute();
+
+  // Writes the month caption from the grid's year and month.
+  void ShowMonthCaption();
+
+ private:
+  void createFrame();
+  void createCalendarPage(platform::TPage* page);
+  void createAgePage(platform::TPage* page);
+  void createSettingsPage(platform::TPage* page);
+  void createWorkPage(platform::TPage* page);
+
+  // Places the window by a position code; remembered so the place can be made
+  // again once the window manager's frame is known.
+  void PlaceWindow(std::int32_t positionCode);
+  // A settings-page button: writes one working line.
+  void WriteWorkingLine(int index, const char* code);
+
+  std::optional<std::int32_t> placedCode_;
+};

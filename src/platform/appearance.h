@@ -1,0 +1,16 @@
+// The look shared by every control: a Japanese Gothic font at a character
+// height of 19 pixels and the system's button-face background.
+#pragma once
+
+#include <QFont>
+
+namespace platform {
+
+// Registers the substitutes for the window's font face (the metric-compatible
+// IPAPGothic first, then any CJK Gothic) and makes it the application font.
+void InstallAppearance();
+
+// The window's font at a given character height in pixels.
+QFont GothicFont(int pixelHeight);
+
+}  // namespace platform

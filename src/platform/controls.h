@@ -1,0 +1,42 @@
+// The simple controls: label, push button and one-line edit. They exist so
+// that the window's code reads and writes captions and texts as Shift-JIS and
+// receives clicks as plain C++ handlers; the look is Qt's.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A static caption.
+class TLabel : public QLabel {
+ public:
+  TLabel(QWidget* parent, std::string_view sjisCaption);
+};
+
+// A push button; OnClick runs when it is pressed (mouse release over it, or
+// Space while it has the focus).
+class TButton : public QPushButton {
+ public:
+  TButton(QWidget* parent, std::string_view sjisCaption);
+  std::function<void()> OnClick;
+};
+
+// A one-line edit the user may type into.
+class TEdit : public QLineEdit {
+ public:
+  explicit TEdit(QWidget* parent);
+  std::string Text() const;
+  void SetText(std::string_view sjis);
+  void SelectAll();
+  // Copies the selection to the system clipboard as plain text (UTF-8 on
+  // Linux, where the plain-text clipboard is Unicode). An empty selection
+  // leaves the clipboard as it was.
+  void CopyToClipboard();
+};
+
+}  // namespace platform

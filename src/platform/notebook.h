@@ -1,0 +1,29 @@
+// The page container: five pages stacked in one place, one shown at a time.
+// Assigning an index outside the pages, or the one shown, does nothing;
+// otherwise the new page is shown and the old one hidden (not destroyed), and
+// a keyboard focus on the old page moves to the first control of the new page
+// that can take it.
+#pragma once
+
+#include <QStackedWidget>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One page of the container.
+class TPage : public QWidget {
+ public:
+  TPage(QWidget* parent, std::string_view name);
+};
+
+class TNotebook : public QStackedWidget {
+ public:
+  explicit TNotebook(QWidget* parent);
+  TPage* AddPage(std::string_view name);
+  TPage* Page(int index) const;
+  int PageIndex() const { return currentIndex(); }
+  void SetPageIndex(int index);
+};
+
+}  // namespace platform

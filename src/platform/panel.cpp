@@ -1,0 +1,46 @@
+#include "platform/panel.h"
+
+#include <QPainter>
+
+#include "platform/qtext.h"
+
+namespace platform {
+
+TPanel::TPanel(QWidget* parent, std::string_view sjisCaption)
+    : QLabel(parent), caption_(sjisCaption) {
+  setAlignment(Qt::AlignCenter);
+  setFrameShape(QFrame::NoFrame);
+  setMargin(2);
+  setText(ToQString(caption_));
+}
+
+void TPanel::SetCaption(std::string_view sjis) {
+  if (sjis == caption_) return;
+  caption_ = sjis;
+  setText(ToQString(caption_));
+}
+
+void TPanel::paintEvent(QPaintEvent* event) {
+  {
+    // A lowered outer bevel around a raised inner one, each one pixel wide.
+    QPainter p(this);
+    const QPalette& pal = palette();
+    const QColor light = pal.color(QPalette::Light);
+    const QColor dark = pal.color(QPalette::Dark);
+    const QRect outer = rect().adjusted(0, 0, -1, -1);
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    auto bevel = [&p](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+      p.setPen(topLeft);
+      p.drawLine(r.topLeft(), r.topRight());
+      p.drawLine(r.topLeft(), r.bottomLeft());
+      p.setPen(bottomRight);
+      p.drawLine(r.bottomLeft(), r.bottomRight());
+      p.drawLine(r.topRight(), r.bottomRight());
+    };
+    bevel(outer, dark, light);
+    bevel(inner, light, dark);
+  }
+  QLabel::paintEvent(event);
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/radiogroup.h"
+
+#include <QRadioButton>
+
+#include "platform/application.h"
+#include "platform/qtext.h"
+
+namespace platform {
+
+TRadioGroup::TRadioGroup(QWidget* parent, std::string_view sjisCaption,
+                         const std::vector<std::string>& sjisItems)
+    : QGroupBox(ToQString(sjisCaption), parent) {
+  int id = 0;
+  for (const std::string& item : sjisItems) {
+    auto* button = new QRadioButton(ToQString(item), this);
+    buttons_.addButton(button, id++);
+  }
+  connect(&buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    if (checked && OnClick) Dispatch(OnClick);
+  });
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+  if (index == ItemIndex()) return;
+  if (QAbstractButton* button = buttons_.button(index)) {
+    button->setChecked(true);
+  } else if (QAbstractButton* checked = buttons_.checkedButton()) {
+    buttons_.setExclusive(false);
+    checked->setChecked(false);
+    buttons_.setExclusive(true);
+  }
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  LayoutItems();
+}
+
+// The items share the space under the caption in equal rows, top to bottom.
+void TRadioGroup::LayoutItems() {
+  const QList<QAbstractButton*> items = buttons_.buttons();
+  if (items.isEmpty()) return;
+  const QRect area = contentsRect().adjusted(4, 0, -2, -2);
+  const int top = fontMetrics().height();
+  const int rowHeight = (height() - top - 4) / static_cast<int>(items.size());
+  for (int i = 0; i < items.size(); ++i) {
+    items[i]->setGeometry(area.left(), top + i * rowHeight, area.width(), rowHeight);
+  }
+}
+
+}  // namespace platform
