@@ -96,7 +96,7 @@ void TForm1::createAgePage(platform::TPage* page) {
   SpinEdit3 = Named(new TSpinEdit(Panel4), "SpinEdit3", 260, 8, 49, 29);
   SpinEdit3->OnChange = [this] { SpinEdit3Change(); };
 
-  Label9 = Named(new TLabel(page, "calendar@example.invalid"), "Label9", 16, 264, 192, 19);
+  Label9 = Named(new TLabel(page, "info@example.com"), "Label9", 16, 264, 192, 19);
   SpinEdit7 = Named(new TSpinEdit(page), "SpinEdit7", 200, 264, 65, 29);
   SpinEdit7->OnChange = [this] { SpinEdit7Change(); };
   SpinEdit7->hide();

@@ -1,0 +1,75 @@
+// A window opened in a fresh temporary directory, on a fixed day, in a chosen
+// locale, on a 1280 × 1024 screen, with the error box recording its texts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "platform/application.h"
+#include "platform/environment.h"
+#include "text/sjis.h"
+
+class FormTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    previousDir_ = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    SetToday(2024, 5, 15);
+    platform::SetLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    platform::SetScreenSize(QSize(1280, 1024));
+    platform::SetErrorBox([this](const std::string& sjisText) {
+      errors_.push_back(text::SjisToUtf8(sjisText));
+      bool shown = false;
+      for (QWidget* w : QApplication::topLevelWidgets()) shown |= w->isVisible();
+      shownWhenReported_.push_back(shown);
+    });
+    EraOffset = 0;
+  }
+
+  void TearDown() override {
+    form_.reset();
+    platform::SetErrorBox({});
+    platform::SetClock({});
+    platform::ResetLocale();
+    platform::SetScreenSize(QSize());
+    QDir::setCurrent(previousDir_);
+  }
+
+  static void SetToday(int y, unsigned m, unsigned d) {
+    platform::SetClock([=] {
+      return std::chrono::year_month_day{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+    });
+  }
+
+  TForm1& Open() {
+    form_ = std::make_unique<TForm1>();
+    return *form_;
+  }
+
+  static void WriteIni(const std::string& bytes) {
+    std::ofstream(settings_file(), std::ios::binary) << bytes;
+  }
+  static std::string ReadIni() {
+    std::ifstream in(settings_file(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static const char* settings_file() { return "Calendar.ini"; }
+
+  static std::string Utf8(const std::string& sjis) { return text::SjisToUtf8(sjis); }
+
+  QTemporaryDir dir_;
+  QString previousDir_;
+  std::unique_ptr<TForm1> form_;
+  std::vector<std::string> errors_;  // UTF-8, as the box shows them
+  std::vector<bool> shownWhenReported_;
+};

@@ -1,0 +1,187 @@
+// The start-up sequence: settings file, placement, start page, caption and
+// today's date in the base and birth fields.
+#include <QTest>
+
+#include "app/form_fixture.h"
+
+namespace {
+
+using StartUp = FormTest;
+
+TEST_F(StartUp, FirstStartCreatesTheDefaultFileAndFillsEveryResult) {
+  TForm1& form = Open();
+  EXPECT_EQ(ReadIni(), std::string("5\r\n0\r\n"));
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(form.Notebook1->PageIndex(), 0);
+  EXPECT_EQ(form.TabSet1->TabIndex(), 0);
+  EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年5月");
+  EXPECT_EQ(Utf8(form.Memo1->Text()), "5\r\n0\r\n");
+  for (platform::TSpinEdit* base : {form.SpinEdit1, form.SpinEdit4}) EXPECT_EQ(base->Text(), "2024");
+  for (platform::TSpinEdit* month : {form.SpinEdit2, form.SpinEdit5}) EXPECT_EQ(month->Text(), "5");
+  for (platform::TSpinEdit* day : {form.SpinEdit3, form.SpinEdit6}) EXPECT_EQ(day->Text(), "15");
+  EXPECT_EQ(form.SpinEdit7->Value(), 2024);
+  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 2024 年");
+  EXPECT_EQ(Utf8(form.Panel6->Caption()), "年齢 0才0ヶ月");
+  EXPECT_EQ(Utf8(form.Panel7->Caption()), "辰");
+  EXPECT_EQ(Utf8(form.Panel9->Caption()), "乳幼児");
+  EXPECT_EQ(form.Calendar1->Day(), 15);
+  EXPECT_EQ(form.Calendar1->Month(), 5);
+  // Centred: (1280 − 362) div 2, (1024 − 323) div 2.
+  EXPECT_EQ(form.Left(), 459);
+  EXPECT_EQ(form.Top(), 350);
+  EXPECT_EQ(form.windowTitle().toStdString(), "カレンダー Virsion 2.0");
+}
+
+struct PlaceCase {
+  const char* name;
+  const char* code;
+  int left, top;  // -1: not moved
+};
+
+class Placement : public FormTest, public testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(Placement, FollowsThePositionCode) {
+  const PlaceCase& c = GetParam();
+  WriteIni(std::string(c.code) + "\r\n0\r\n");
+  TForm1& form = Open();
+  EXPECT_TRUE(errors_.empty());
+  if (c.left < 0) {
+    EXPECT_FALSE(form.testAttribute(Qt::WA_Moved));
+  } else {
+    EXPECT_EQ(form.Left(), c.left);
+    EXPECT_EQ(form.Top(), c.top);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, Placement,
+    testing::Values(PlaceCase{"top_left", "7", 10, 10}, PlaceCase{"top_right", "9", 908, 10},
+                    PlaceCase{"centre", "5", 459, 350}, PlaceCase{"bottom_left", "1", 10, 691},
+                    PlaceCase{"bottom_right", "3", 908, 691},
+                    PlaceCase{"blanks_before_code", "   3", 908, 691},
+                    PlaceCase{"hex_code", "$7", 10, 10}, PlaceCase{"other_code", "8", -1, -1},
+                    PlaceCase{"negative_code", "-5", -1, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct StartPageCase {
+  const char* name;
+  const char* code;
+  int page;
+  int tab;
+  bool failsOnTab;
+};
+
+class StartPage : public FormTest, public testing::WithParamInterface<StartPageCase> {};
+
+TEST_P(StartPage, SelectsPageThenTab) {
+  const StartPageCase& c = GetParam();
+  WriteIni(std::string("5\r\n") + c.code + "\r\n");
+  TForm1& form = Open();
+  EXPECT_EQ(form.Notebook1->PageIndex(), c.page);
+  EXPECT_EQ(form.TabSet1->TabIndex(), c.tab);
+  if (c.failsOnTab) {
+    EXPECT_EQ(errors_, std::vector<std::string>{"タブインデックスが範囲を超えています."});
+    // Steps after the tab did not run: the panels keep their layout texts.
+    EXPECT_EQ(form.Panel2->Caption(), "Panel12");
+    EXPECT_EQ(form.Panel5->Caption(), "Panel5");
+    EXPECT_EQ(form.Panel9->Caption(), "Panel9");
+    EXPECT_EQ(form.SpinEdit1->Text(), "0");
+  } else {
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年5月");
+    EXPECT_EQ(Utf8(form.Panel9->Caption()), "乳幼児");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, StartPage,
+    testing::Values(StartPageCase{"below_minus_one", "-2", 1, 0, true},
+                    StartPageCase{"no_tab", "-1", 1, -1, false},
+                    StartPageCase{"calendar", "0", 0, 0, false}, StartPageCase{"age", "1", 1, 1, false},
+                    StartPageCase{"settings", "2", 2, 2, false},
+                    StartPageCase{"spare_page", "3", 3, 0, true},
+                    StartPageCase{"work_page", "4", 4, 0, true},
+                    StartPageCase{"past_the_pages", "5", 1, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BadFileCase {
+  const char* name;
+  std::string bytes;
+  const char* error;  // UTF-8 box text
+  bool moved;         // step 2 ran
+};
+
+class BadSettings : public FormTest, public testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadSettings, StopTheSequenceAtTheFailingStep) {
+  const BadFileCase& c = GetParam();
+  WriteIni(c.bytes);
+  TForm1& form = Open();
+  EXPECT_EQ(errors_, std::vector<std::string>{c.error});
+  EXPECT_EQ(shownWhenReported_, std::vector<bool>{false});  // before the window appears
+  EXPECT_EQ(form.testAttribute(Qt::WA_Moved), c.moved);
+  EXPECT_EQ(form.Notebook1->PageIndex(), 1);  // as the layout leaves it
+  EXPECT_EQ(form.TabSet1->TabIndex(), 0);
+  EXPECT_EQ(form.Panel2->Caption(), "Panel12");
+  EXPECT_EQ(form.Panel6->Caption(), "Panel5");
+  EXPECT_EQ(ReadIni(), c.bytes);  // nothing is written back
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadSettings,
+    testing::Values(
+        BadFileCase{"blank_after_code", "3 \r\n0\r\n", "'3 ' は整数ではありません.", false},
+        BadFileCase{"empty_file", "", "'' は整数ではありません.", false},
+        BadFileCase{"one_line", "5\r\n", "'' は整数ではありません.", true},
+        BadFileCase{"code_beyond_32_bits", "4294967296\r\n0\r\n",
+                    "'4294967296' は整数ではありません.", false},
+        BadFileCase{"nul_cuts_the_text", std::string("5\r\n\0" "1\r\n", 7), "'' は整数ではありません.", true},
+        BadFileCase{"start_page_not_a_number", "5\r\nx\r\n", "'x' は整数ではありません.", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartUp, LoneBreaksAndExtraLinesAreKept) {
+  WriteIni("7\n1\rextra \x81\xFF line");
+  TForm1& form = Open();
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(form.Memo1->Text(), "7\r\n1\r\nextra \x81\xFF line");
+  EXPECT_EQ(form.Notebook1->PageIndex(), 1);
+  EXPECT_EQ(form.Left(), 10);
+}
+
+TEST_F(StartUp, DirectoryOfTheSettingsNameGivesTheCreateError) {
+  ASSERT_TRUE(QDir().mkdir("Calendar.ini"));
+  TForm1& form = Open();
+  EXPECT_EQ(errors_, std::vector<std::string>{"ファイル Calendar.ini を作成できません."});
+  EXPECT_EQ(form.Panel2->Caption(), "Panel12");
+}
+
+TEST_F(StartUp, FileLargerThanTheWorkingLinesCanHold) {
+  WriteIni("5\r\n0\r\n" + std::string(70000, 'a'));
+  TForm1& form = Open();
+  EXPECT_EQ(errors_, std::vector<std::string>{"文字列の大きさが メモ の制限を越えました."});
+  EXPECT_EQ(form.Memo1->Text(), "");
+}
+
+TEST_F(StartUp, ShortDateWithoutSlashStopsBeforeAnyBaseField) {
+  platform::SetLocale(QLocale(QLocale::German, QLocale::Germany));
+  TForm1& form = Open();
+  EXPECT_EQ(errors_, std::vector<std::string>{"'' は整数ではありません."});
+  EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年5月");  // the caption came first
+  EXPECT_EQ(form.SpinEdit1->Text(), "0");
+  EXPECT_EQ(form.SpinEdit4->Text(), "0");
+}
+
+TEST_F(StartUp, MonthFirstShortDateIsReadByPosition) {
+  // en_US gives 5/15/24: year 5 → 2000, month 15 → 1, day 24.
+  platform::SetLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  TForm1& form = Open();
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(form.SpinEdit1->Text(), "2000");
+  EXPECT_EQ(form.SpinEdit2->Text(), "1");
+  EXPECT_EQ(form.SpinEdit3->Text(), "24");
+  EXPECT_EQ(form.SpinEdit4->Text(), "2000");
+  EXPECT_EQ(form.SpinEdit5->Text(), "1");
+  EXPECT_EQ(form.SpinEdit6->Text(), "24");
+}
+
+}  // namespace

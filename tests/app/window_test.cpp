@@ -1,0 +1,101 @@
+// The frame: tab strip and pages, closing, and what the layout puts where.
+#include <QTest>
+
+#include "app/form_fixture.h"
+
+namespace {
+
+using Window = FormTest;
+
+TEST_F(Window, TabStripSwitchesPagesByMouse) {
+  TForm1& form = Open();
+  form.show();
+  for (int tab : {1, 2, 0}) {
+    QTest::mouseClick(form.TabSet1, Qt::LeftButton, {}, form.TabSet1->TabRect(tab).center());
+    EXPECT_EQ(form.TabSet1->TabIndex(), tab);
+    EXPECT_EQ(form.Notebook1->PageIndex(), tab);
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(Window, TabChangeHandlerSeesTheOldIndexAndTheNewOne) {
+  TForm1& form = Open();
+  std::vector<std::pair<int, int>> seen;  // (selected while handling, new)
+  form.TabSet1->OnChange = [&](int newTab, bool& allow) {
+    seen.emplace_back(form.TabSet1->TabIndex(), newTab);
+    allow = newTab != 2;
+  };
+  form.TabSet1->SetTabIndex(1);
+  form.TabSet1->SetTabIndex(1);  // already selected: nothing
+  form.TabSet1->SetTabIndex(2);  // refused by the handler
+  form.TabSet1->SetTabIndex(-1);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {1, -1}}));
+  EXPECT_EQ(form.TabSet1->TabIndex(), -1);
+  EXPECT_THROW(form.TabSet1->SetTabIndex(3), text::RangeError);
+  EXPECT_THROW(form.TabSet1->SetTabIndex(-2), text::RangeError);
+  EXPECT_EQ(seen.size(), 3u);  // the range check comes before the handler
+}
+
+TEST_F(Window, FocusFollowsThePageWhenItWasOnTheOldOne) {
+  TForm1& form = Open();
+  form.show();
+  QApplication::setActiveWindow(&form);
+  form.Edit1->setFocus();
+  ASSERT_TRUE(form.Edit1->hasFocus());
+  form.Notebook1->SetPageIndex(2);
+  EXPECT_EQ(QApplication::focusWidget(), form.Button3);
+  form.Notebook1->SetPageIndex(7);  // outside the pages: nothing
+  EXPECT_EQ(form.Notebook1->PageIndex(), 2);
+}
+
+TEST_F(Window, BothEndButtonsClose) {
+  for (const char* button : {"Button1", "Button2"}) {
+    TForm1& form = Open();
+    form.show();
+    form.Notebook1->SetPageIndex(button[6] == '1' ? 1 : 0);
+    QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible()) << button;
+  }
+  EXPECT_EQ(ReadIni(), std::string("5\r\n0\r\n"));  // nothing saved on closing
+}
+
+TEST_F(Window, LayoutPlacesControlsAndCaptions) {
+  TForm1& form = Open();
+  struct Expected {
+    const char* name;
+    QRect geometry;
+    const char* caption;  // UTF-8; nullptr: no caption to check
+  };
+  const Expected controls[] = {
+      {"TabSet1", {0, 298, 362, 25}, nullptr},     {"Notebook1", {0, 0, 362, 298}, nullptr},
+      {"Calendar1", {0, 0, 361, 224}, nullptr},    {"Button11", {240, 40, 51, 25}, "戻る"},
+      {"Button12", {296, 40, 51, 25}, "進む"},     {"Panel2", {48, 40, 189, 25}, nullptr},
+      {"Edit1", {8, 8, 273, 27}, nullptr},         {"Button13", {288, 8, 57, 25}, "コピー"},
+      {"Button2", {8, 40, 33, 25}, "終"},          {"Panel3", {8, 64, 345, 193}, nullptr},
+      {"Label8", {88, 8, 87, 29}, "誕生日"},       {"SpinEdit4", {80, 56, 65, 29}, nullptr},
+      {"RadioGroup1", {4, 8, 73, 177}, nullptr},   {"Panel9", {88, 144, 249, 41}, nullptr},
+      {"Panel4", {8, 8, 345, 49}, nullptr},        {"Label4", {8, 8, 58, 29}, "起点"},
+      {"SpinEdit1", {80, 8, 65, 29}, nullptr},     {"Button1", {320, 264, 33, 25}, "終"},
+      {"Button3", {24, 16, 49, 33}, "左上"},       {"Button4", {160, 128, 49, 33}, "中央"},
+      {"Button5", {296, 16, 49, 33}, "右上"},      {"Button6", {24, 248, 49, 33}, "左下"},
+      {"Button7", {296, 248, 49, 33}, "右下"},     {"Panel8", {24, 72, 321, 33}, "起動時の画面上の位置とページ"},
+      {"Button8", {32, 176, 97, 33}, "カレンダー"}, {"Button9", {136, 176, 97, 33}, "年齢計算"},
+      {"Button10", {240, 176, 97, 33}, "設定更新"}, {"Memo1", {24, 16, 249, 257}, nullptr},
+  };
+  for (const Expected& e : controls) {
+    QWidget* w = form.findChild<QWidget*>(e.name);
+    ASSERT_NE(w, nullptr) << e.name;
+    EXPECT_EQ(w->geometry(), e.geometry) << e.name;
+    if (!e.caption) continue;
+    QString shown;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) shown = button->text();
+    if (auto* label = qobject_cast<QLabel*>(w)) shown = label->text();
+    EXPECT_EQ(shown.toStdString(), e.caption) << e.name;
+  }
+  EXPECT_FALSE(form.SpinEdit7->isVisibleTo(&form));
+  EXPECT_EQ(form.size(), QSize(362, 323));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+}  // namespace
