@@ -1,0 +1,94 @@
+// The month grid TCalendar: one month as a 7 × 7 table (weekday header, six
+// rows of days) painted by hand, holding one date read and set through its
+// Year, Month and Day elements.
+//
+// It exists because the program relies on the exact cell layout, element
+// setters and keyboard moves of a classic month grid, which no Qt widget
+// provides. The rules live in CalendarCore; this class paints them, turns mouse,
+// key and wheel input into moves of the current cell, and exposes the grid to
+// screen readers as a table of its 49 cell texts.
+//
+// Promises: the date is today's when the grid is created and changes only
+// through the setters or the user's moves (which change only the Day); every
+// cell is visible at any size, with no scroll bars; events from Qt reach the
+// program's handlers only through platform::Dispatch.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/calendar_core.h"
+
+namespace platform {
+
+class TCalendar : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The date is platform::Today(), taken once; the header names are the
+  // locale's abbreviated weekday names, also taken once.
+  explicit TCalendar(QWidget* parent = nullptr);
+
+  std::int32_t Year() const { return core_.Year(); }
+  std::int32_t Month() const { return core_.Month(); }
+  std::int32_t Day() const { return core_.Day(); }
+  // Element setters (see CalendarCore): may raise text::RangeError, which the
+  // caller's Dispatch reports; the date then stays as it was.
+  void SetYear(std::int32_t value) { core_.SetYear(value); }
+  void SetMonth(std::int32_t value) { core_.SetMonth(value); }
+  void SetDay(std::int32_t value) { core_.SetDay(value); }
+
+  int StartOfWeek() const { return core_.StartOfWeek(); }
+  void SetStartOfWeek(int weekday) { core_.SetStartOfWeek(weekday); }
+
+  // Shift-JIS text of a cell; row 0 is the header.
+  std::string CellText(int column, int row) const { return core_.CellText(column, row); }
+
+  // Runs through platform::Dispatch on every double-click on the grid, after
+  // the first click's release has picked its cell.
+  std::function<void()> OnDblClick;
+  // Runs through platform::Dispatch when the user's move changed the date.
+  std::function<void()> OnChange;
+
+  CalendarCore& Core() { return core_; }
+  const CalendarCore& Core() const { return core_; }
+
+  // Where a cell is drawn, in widget coordinates: columns of width
+  // (width − 6) div 7 and rows of height (height − 6) div 7, one-pixel lines
+  // between them.
+  QRect CellRect(int column, int row) const;
+  // The cell under a widget point (a grid line counts to the cell before it);
+  // false beyond the cells or when the cells have no size.
+  bool CellAt(QPoint point, int* column, int* row) const;
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  int ColumnWidth() const;
+  int RowHeight() const;
+  // A move made by the user: applied inside Dispatch, OnChange when the date
+  // changed.
+  void UserMove(const std::function<bool()>& move);
+  void Changed(CalendarCore::Change change);
+  void CacheHeaderNames();
+
+  CalendarCore core_;
+  std::array<QString, 7> headerNames_;  // Sunday first, ready to paint
+  int wheelRemainder_ = 0;              // eighths of a degree not yet a notch
+  bool releaseEndsDoubleClick_ = false;
+};
+
+}  // namespace platform
