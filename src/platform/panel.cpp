@@ -10,7 +10,9 @@ TPanel::TPanel(QWidget* parent, std::string_view sjisCaption)
     : QLabel(parent), caption_(sjisCaption) {
   setAlignment(Qt::AlignCenter);
   setFrameShape(QFrame::NoFrame);
-  setMargin(2);
+  // The caption may use the whole panel: a long one overlaps the bevel rather
+  // than losing its last character.
+  setMargin(0);
   setText(ToQString(caption_));
 }
 

@@ -37,6 +37,8 @@ struct PlaceCase {
   const char* code;
   int left, top;  // -1: not moved
 };
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
 
 class Placement : public FormTest, public testing::WithParamInterface<PlaceCase> {};
 
@@ -70,6 +72,8 @@ struct StartPageCase {
   int tab;
   bool failsOnTab;
 };
+void PrintTo(const StartPageCase& c, std::ostream* os) { *os << c.name; }
+
 
 class StartPage : public FormTest, public testing::WithParamInterface<StartPageCase> {};
 
@@ -110,6 +114,8 @@ struct BadFileCase {
   const char* error;  // UTF-8 box text
   bool moved;         // step 2 ran
 };
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+
 
 class BadSettings : public FormTest, public testing::WithParamInterface<BadFileCase> {};
 
