@@ -1,0 +1,239 @@
+#include "platform/spinedit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+#include <algorithm>
+#include <qdrawutil.h>
+
+#include "platform/application.h"
+#include "platform/environment.h"
+#include "platform/qtext.h"
+
+namespace platform {
+namespace {
+
+// Characters a user may type into a number field. Control characters pass so
+// that editing keys (Backspace, Ctrl+V …) keep working.
+bool IsTypable(QChar c) {
+  if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
+  if (c == QLatin1Char('+') || c == QLatin1Char('-')) return true;
+  if (c.category() == QChar::Other_Control) return true;
+  return DecimalSeparator().contains(c);
+}
+
+bool AllTypable(const QString& s) {
+  return std::all_of(s.begin(), s.end(), IsTypable);
+}
+
+// Qt inserts a key's text unless Ctrl is held without Alt (AltGr may come as
+// Ctrl+Alt and does type characters).
+bool InsertsText(const QKeyEvent* e) {
+  const Qt::KeyboardModifiers mods = e->modifiers();
+  return !(mods & Qt::ControlModifier) || (mods & Qt::AltModifier);
+}
+
+constexpr int kFrame = 2;  // width of the sunken border
+constexpr int kRepeatDelayMs = 400;
+constexpr int kRepeatIntervalMs = 100;
+
+}  // namespace
+
+// The edit part: a QLineEdit that does all the editing itself, with typed
+// characters filtered before it sees them, the arrow keys turned into steps,
+// and focus changes passed to the field.
+class SpinEditLine : public QLineEdit {
+ public:
+  explicit SpinEditLine(TSpinEdit* owner) : QLineEdit(owner), owner_(owner) {}
+  // The field is being destroyed: no more calls into it.
+  void Detach() { owner_ = nullptr; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (owner_ != nullptr) {
+      switch (e->key()) {
+        case Qt::Key_Up:
+          owner_->UserStep(+1);
+          e->accept();
+          return;
+        case Qt::Key_Down:
+          owner_->UserStep(-1);
+          e->accept();
+          return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+          QApplication::beep();
+          e->accept();
+          return;
+        default:
+          break;
+      }
+      if (InsertsText(e) && !AllTypable(e->text())) {
+        QApplication::beep();
+        e->accept();
+        return;
+      }
+    }
+    QLineEdit::keyPressEvent(e);
+  }
+
+  // Text typed through an input method is filtered like keys: refused
+  // characters are dropped (with a beep), the rest is committed.
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    const QString commit = e->commitString();
+    if (owner_ == nullptr || AllTypable(commit)) {
+      QLineEdit::inputMethodEvent(e);
+      return;
+    }
+    QApplication::beep();
+    QString kept;
+    for (QChar c : commit) {
+      if (IsTypable(c)) kept += c;
+    }
+    QInputMethodEvent filtered(e->preeditString(), e->attributes());
+    if (kept.isEmpty()) {
+      filtered.setCommitString(QString());
+    } else {
+      filtered.setCommitString(kept, e->replacementStart(), e->replacementLength());
+    }
+    QLineEdit::inputMethodEvent(&filtered);
+    e->accept();
+  }
+
+  // Entering from the keyboard or by the program selects the whole text; a
+  // mouse click places the caret, and coming back from a menu or another
+  // window keeps the selection as it was.
+  void focusInEvent(QFocusEvent* e) override {
+    QLineEdit::focusInEvent(e);
+    switch (e->reason()) {
+      case Qt::MouseFocusReason:
+      case Qt::PopupFocusReason:
+      case Qt::ActiveWindowFocusReason:
+        break;
+      default:
+        selectAll();
+        break;
+    }
+  }
+
+  // Opening a context menu or switching windows does not leave the field.
+  void focusOutEvent(QFocusEvent* e) override {
+    QLineEdit::focusOutEvent(e);
+    if (owner_ == nullptr) return;
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
+    owner_->UserLeft();
+  }
+
+ private:
+  TSpinEdit* owner_;
+};
+
+namespace {
+
+QToolButton* MakeArrow(QWidget* parent, Qt::ArrowType arrow, const char* name) {
+  auto* button = new QToolButton(parent);
+  button->setArrowType(arrow);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAccessibleName(QString::fromLatin1(name));
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setAutoRepeat(true);
+  button->setAutoRepeatDelay(kRepeatDelayMs);
+  button->setAutoRepeatInterval(kRepeatIntervalMs);
+  return button;
+}
+
+}  // namespace
+
+TSpinEdit::TSpinEdit(QWidget* parent)
+    : QWidget(parent),
+      editor_(new SpinEditLine(this)),
+      up_(MakeArrow(this, Qt::UpArrow, "up")),
+      down_(MakeArrow(this, Qt::DownArrow, "down")) {
+  QPalette white = editor_->palette();
+  white.setColor(QPalette::Base, Qt::white);
+  white.setColor(QPalette::Text, Qt::black);
+  editor_->setPalette(white);
+  editor_->setFrame(false);
+  editor_->setText(ToQString(core_.Text()));
+  setFocusPolicy(editor_->focusPolicy());
+  setFocusProxy(editor_);
+
+  core_.OnTextShown = [this] { ShowCoreText(); };
+  core_.OnChange = [this] {
+    if (const auto handler = OnChange) handler();
+  };
+  connect(editor_, &QLineEdit::textEdited, this, &TSpinEdit::UserEdited);
+  connect(up_, &QToolButton::pressed, this, &TSpinEdit::ArrowPressed);
+  connect(down_, &QToolButton::pressed, this, &TSpinEdit::ArrowPressed);
+  connect(up_, &QToolButton::clicked, this, [this] { ArrowStep(up_, +1); });
+  connect(down_, &QToolButton::clicked, this, [this] { ArrowStep(down_, -1); });
+  PlaceParts();
+}
+
+TSpinEdit::~TSpinEdit() { editor_->Detach(); }
+
+QLineEdit* TSpinEdit::Editor() const { return editor_; }
+QAbstractButton* TSpinEdit::UpButton() const { return up_; }
+QAbstractButton* TSpinEdit::DownButton() const { return down_; }
+
+void TSpinEdit::ShowCoreText() {
+  if (FromQString(editor_->text()) == core_.Text()) return;
+  // setText puts the caret at the end; the blocker keeps Qt's own change
+  // signals quiet, since the core reports this change itself.
+  const QSignalBlocker blocker(editor_);
+  editor_->setText(ToQString(core_.Text()));
+}
+
+void TSpinEdit::UserEdited(const QString& text) {
+  Dispatch([&] { core_.SetText(FromQString(text)); });
+}
+
+void TSpinEdit::UserStep(int delta) {
+  Dispatch([&] { core_.Step(delta); });
+  editor_->selectAll();
+}
+
+void TSpinEdit::UserLeft() {
+  Dispatch([&] { core_.FocusLost(); });
+}
+
+void TSpinEdit::ArrowStep(QToolButton* button, int delta) {
+  // An error box opened by this step runs its own event loop, in which the
+  // button's repeat timer keeps firing: those repeats are dropped, and if the
+  // mouse button was released meanwhile (the release went nowhere while the
+  // box was up) the arrow is let go.
+  if (arrowStepping_) return;
+  arrowStepping_ = true;
+  UserStep(delta);
+  arrowStepping_ = false;
+  if (button->isDown() && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) button->setDown(false);
+}
+
+void TSpinEdit::ArrowPressed() {
+  if (!editor_->hasFocus()) editor_->setFocus(Qt::OtherFocusReason);
+  editor_->selectAll();
+}
+
+void TSpinEdit::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QBrush fill(Qt::white);
+  qDrawWinPanel(&painter, rect(), palette(), /*sunken=*/true, &fill);
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent*) { PlaceParts(); }
+
+void TSpinEdit::PlaceParts() {
+  const QRect inner = rect().adjusted(kFrame, kFrame, -kFrame, -kFrame);
+  const int buttonWidth = std::min(kButtonWidth, std::max(0, inner.width()));
+  const int upHeight = inner.height() / 2;
+  const int buttonLeft = inner.left() + inner.width() - buttonWidth;
+  up_->setGeometry(buttonLeft, inner.top(), buttonWidth, upHeight);
+  down_->setGeometry(buttonLeft, inner.top() + upHeight, buttonWidth, inner.height() - upHeight);
+  editor_->setGeometry(inner.left(), inner.top(), inner.width() - buttonWidth, inner.height());
+}
+
+}  // namespace platform
