@@ -12,7 +12,19 @@ const QString& DesignFace() {
   return face;
 }
 
+const QString& FixedPitchFace() {
+  static const QString face = QString::fromUtf8("ＭＳ ゴシック");
+  return face;
+}
+
 }  // namespace
+
+QFont DigitFont(int pixelHeight) {
+  QFont font(FixedPitchFace());
+  font.setPixelSize(pixelHeight);
+  font.setStyleHint(QFont::Monospace);
+  return font;
+}
 
 QFont GothicFont(int pixelHeight) {
   QFont font(DesignFace());
@@ -27,6 +39,10 @@ void InstallAppearance() {
                                             QStringLiteral("Noto Sans CJK JP"),
                                             QStringLiteral("VL PGothic"),
                                             QStringLiteral("TakaoPGothic")});
+  QFont::insertSubstitutions(FixedPitchFace(), {QStringLiteral("IPAGothic"),
+                                                QStringLiteral("Noto Sans Mono CJK JP"),
+                                                QStringLiteral("VL Gothic"),
+                                                QStringLiteral("TakaoGothic")});
   QApplication::setFont(GothicFont(19));
 }
 

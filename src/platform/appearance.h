@@ -13,4 +13,9 @@ void InstallAppearance();
 // The window's font at a given character height in pixels.
 QFont GothicFont(int pixelHeight);
 
+// The fixed-pitch Gothic at a given character height, for number fields: its
+// digits are half an em wide, as in the window's design face, so a four-digit
+// year fits its field (the proportional substitute's digits are wider).
+QFont DigitFont(int pixelHeight);
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/spinedit.h"
 
+#include "platform/appearance.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -158,6 +160,7 @@ TSpinEdit::TSpinEdit(QWidget* parent)
   white.setColor(QPalette::Text, Qt::black);
   editor_->setPalette(white);
   editor_->setFrame(false);
+  editor_->setFont(DigitFont(font().pixelSize() > 0 ? font().pixelSize() : 19));
   editor_->setText(ToQString(core_.Text()));
   setFocusPolicy(editor_->focusPolicy());
   setFocusProxy(editor_);

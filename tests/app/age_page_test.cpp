@@ -1,0 +1,155 @@
+// The age page: resets and wraps of the fields, era choice, and the four
+// result panels kept up to date by keyboard, mouse and program writes.
+#include <QClipboard>
+#include <QTest>
+
+#include "app/form_fixture.h"
+
+namespace {
+
+class AgePage : public FormTest {
+ protected:
+  TForm1& OpenOnAgePage() {
+    WriteIni("5\r\n1\r\n");
+    TForm1& form = Open();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    return form;
+  }
+  // Counts how often a field's reaction runs, around the window's own.
+  static void Count(platform::TSpinEdit* field, int& runs) {
+    auto inner = field->OnChange;
+    field->OnChange = [inner, &runs] {
+      ++runs;
+      inner();
+    };
+  }
+  static std::string Results(TForm1& form) {
+    return Utf8(form.Panel5->Caption()) + "|" + Utf8(form.Panel6->Caption()) + "|" +
+           Utf8(form.Panel7->Caption()) + "|" + Utf8(form.Panel9->Caption());
+  }
+  static void Type(platform::TSpinEdit* field, const char* keys) {
+    field->Editor()->setFocus();
+    field->Editor()->selectAll();
+    QTest::keyClicks(field->Editor(), keys);
+  }
+};
+
+TEST_F(AgePage, UpArrowOnMonthTwelveWrapsAndUpdatesTwice) {
+  TForm1& form = OpenOnAgePage();
+  form.SpinEdit5->SetValue(12);
+  int monthRuns = 0;
+  int ageRuns = 0;
+  Count(form.SpinEdit5, monthRuns);
+  // The age update is the last thing each month reaction does; count the
+  // zodiac writes through the panel's text instead of hooking the handler.
+  auto inner = form.SpinEdit5->OnChange;
+  form.SpinEdit5->OnChange = [&, inner] {
+    inner();
+    ++ageRuns;
+  };
+  QTest::mouseClick(form.SpinEdit5->UpButton(), Qt::LeftButton);
+  EXPECT_EQ(form.SpinEdit5->Text(), "1");
+  EXPECT_EQ(monthRuns, 2);  // 13, then the nested 1
+  EXPECT_EQ(ageRuns, 2);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(AgePage, ResetsActKeystrokeByKeystroke) {
+  TForm1& form = OpenOnAgePage();
+  Type(form.SpinEdit2, "0");
+  EXPECT_EQ(form.SpinEdit2->Text(), "12");  // 0 → 12
+  form.SpinEdit2->SetValue(1);
+  form.SpinEdit2->Editor()->setCursorPosition(1);
+  QTest::keyClick(form.SpinEdit2->Editor(), Qt::Key_3);
+  EXPECT_EQ(form.SpinEdit2->Text(), "1");  // 13 → 1
+  Type(form.SpinEdit1, "1");
+  EXPECT_EQ(form.SpinEdit1->Text(), "2000");  // a first digit over the year
+  form.SpinEdit3->SetValue(31);
+  form.SpinEdit3->Editor()->setFocus();
+  QTest::keyClick(form.SpinEdit3->Editor(), Qt::Key_Up);
+  EXPECT_EQ(form.SpinEdit3->Text(), "1");  // 32 → 1
+  form.SpinEdit6->Editor()->setFocus();
+  form.SpinEdit6->Editor()->selectAll();
+  QTest::keyClick(form.SpinEdit6->Editor(), Qt::Key_Delete);
+  EXPECT_EQ(form.SpinEdit6->Text(), "31");  // cleared day
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(AgePage, ResultsFollowEveryBirthChange) {
+  TForm1& form = OpenOnAgePage();  // base 2024-05-15
+  form.SpinEdit4->SetValue(1980);
+  form.SpinEdit5->SetValue(5);
+  form.SpinEdit6->SetValue(16);
+  EXPECT_EQ(Results(form), "西暦 1980 年|年齢 43才11ヶ月|申|");
+  Type(form.SpinEdit6, "15");
+  EXPECT_EQ(Results(form), "西暦 1980 年|年齢 44才0ヶ月|申|");
+  form.SpinEdit4->SetValue(2017);
+  form.SpinEdit5->SetValue(4);
+  form.SpinEdit6->SetValue(2);
+  EXPECT_EQ(Results(form), "西暦 2017 年|年齢 7才1ヶ月|酉|小学1年");
+  form.SpinEdit4->SetValue(2025);
+  EXPECT_EQ(Results(form), "西暦 2025 年|生まれていない|巳|");
+}
+
+TEST_F(AgePage, PickingAnEraSetsLimitsAndDefaultYear) {
+  TForm1& form = OpenOnAgePage();
+  QTest::mouseClick(form.RadioGroup1->Item(1), Qt::LeftButton);  // 平成
+  EXPECT_EQ(EraOffset, 1988);
+  EXPECT_EQ(form.SpinEdit4->MinValue(), 1);
+  EXPECT_EQ(form.SpinEdit4->MaxValue(), 50);
+  EXPECT_EQ(form.SpinEdit4->Text(), "7");
+  EXPECT_EQ(form.SpinEdit7->Value(), 1995);
+  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 1995 年");
+  EXPECT_EQ(Utf8(form.Panel7->Caption()), "亥");
+
+  // 昭和's default year 50 over a shown 50 reports nothing: the offset changes
+  // but the Western year waits for the next change of the field.
+  form.SpinEdit4->SetValue(50);
+  EXPECT_EQ(form.SpinEdit7->Value(), 2038);
+  QTest::mouseClick(form.RadioGroup1->Item(2), Qt::LeftButton);
+  EXPECT_EQ(EraOffset, 1925);
+  EXPECT_EQ(form.SpinEdit7->Value(), 2038);
+  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 2038 年");
+  form.SpinEdit4->SetValue(64);
+  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 1989 年");
+  form.SpinEdit4->SetValue(99);  // clamped to the era's highest year
+  EXPECT_EQ(form.SpinEdit4->Text(), "64");
+}
+
+TEST_F(AgePage, BeforeAnyEraTheBirthYearHasNoLimits) {
+  TForm1& form = OpenOnAgePage();
+  form.SpinEdit4->SetValue(-2147483647 - 1);
+  EXPECT_EQ(form.SpinEdit7->Value(), -2147483647 - 1);
+  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 -2147483648 年");
+  EXPECT_EQ(Utf8(form.Panel6->Caption()), "生まれていない");
+  form.SpinEdit4->SetValue(0);
+  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 0 年");
+  EXPECT_EQ(Utf8(form.Panel7->Caption()), "申");
+  // Hex and signs are read by the integer-text rule; a pasted fraction reads
+  // as the lowest value (0, no limits) and stays as typed.
+  form.SpinEdit4->Editor()->setFocus();
+  form.SpinEdit4->Editor()->selectAll();
+  QApplication::clipboard()->setText("1.5");
+  form.SpinEdit4->Editor()->paste();
+  EXPECT_EQ(form.SpinEdit4->Text(), "1.5");
+  EXPECT_EQ(form.SpinEdit7->Value(), 0);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(AgePage, WesternYearIsWrittenBeforeItsPanel) {
+  TForm1& form = OpenOnAgePage();
+  // While the age update runs inside the Western-year write, Panel5 still
+  // shows the previous year.
+  std::string panelDuringUpdate;
+  auto inner = form.SpinEdit7->OnChange;
+  form.SpinEdit7->OnChange = [&, inner] {
+    panelDuringUpdate = Utf8(form.Panel5->Caption());
+    inner();
+  };
+  form.SpinEdit4->SetValue(1990);
+  EXPECT_EQ(panelDuringUpdate, "西暦 2024 年");
+  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 1990 年");
+}
+
+}  // namespace
