@@ -1,0 +1,147 @@
+// The calendar page: picking a day, stepping the month, the full date text
+// and the copy to the clipboard.
+#include <QClipboard>
+#include <QTest>
+
+#include "app/form_fixture.h"
+
+namespace {
+
+class CalendarPage : public FormTest {
+ protected:
+  TForm1& OpenOnCalendar() {
+    TForm1& form = Open();  // first start: the calendar page
+    form.show();
+    QApplication::setActiveWindow(&form);
+    return form;
+  }
+  // The cell showing `day` in the current month.
+  static QPoint CellOf(TForm1& form, int day) {
+    for (int row = 1; row <= 6; ++row) {
+      for (int column = 0; column <= 6; ++column) {
+        if (form.Calendar1->CellText(column, row) == std::to_string(day)) {
+          return form.Calendar1->CellRect(column, row).center();
+        }
+      }
+    }
+    ADD_FAILURE() << "no cell for " << day;
+    return {};
+  }
+  static void DoubleClick(TForm1& form, QPoint at) {
+    QTest::mouseClick(form.Calendar1, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(form.Calendar1, Qt::LeftButton, {}, at);
+  }
+  static std::string Edit(TForm1& form) { return Utf8(form.Edit1->Text()); }
+};
+
+TEST_F(CalendarPage, DoubleClickGivesTheFullDateText) {
+  TForm1& form = OpenOnCalendar();
+  DoubleClick(form, CellOf(form, 15));
+  EXPECT_EQ(Edit(form), "2024年5月15日(水)");
+  DoubleClick(form, CellOf(form, 10));
+  EXPECT_EQ(Edit(form), "2024年5月10日(金)");
+  EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年5月");  // picking a day leaves the caption
+  // An empty cell (May 2024 starts on a Wednesday) or the header keeps the day.
+  DoubleClick(form, form.Calendar1->CellRect(0, 1).center());
+  EXPECT_EQ(Edit(form), "2024年5月10日(金)");
+  DoubleClick(form, form.Calendar1->CellRect(3, 0).center());
+  EXPECT_EQ(Edit(form), "2024年5月10日(金)");
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(CalendarPage, WeekdayComesFromTheLocaleHeader) {
+  struct Row {
+    QLocale locale;
+    const char* expected;
+  };
+  const Row rows[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "2024年5月15日(Wed)"},
+                      {QLocale(QLocale::German, QLocale::Germany), "2024年5月15日(Mi.)"}};
+  for (const Row& row : rows) {
+    platform::SetLocale(row.locale);
+    TForm1& form = OpenOnCalendar();
+    DoubleClick(form, CellOf(form, 15));
+    EXPECT_EQ(Edit(form), row.expected);
+  }
+}
+
+TEST_F(CalendarPage, CaptionTextIsTakenAsDisplayed) {
+  // When the start-up stopped before the caption, the layout text is used.
+  WriteIni("5\r\n9\r\n");
+  TForm1& form = Open();
+  form.show();
+  DoubleClick(form, CellOf(form, 15));
+  EXPECT_EQ(Edit(form), "Panel1215日(水)");
+}
+
+TEST_F(CalendarPage, StepButtonsKeepTheDayValid) {
+  struct Row {
+    const char* name;
+    int year, month, day;
+    const char* button;
+    int toYear, toMonth, toDay;
+    const char* caption;
+  };
+  const Row rows[] = {
+      {"31 January forward", 2024, 1, 31, "Button12", 2024, 2, 28, "2024年2月"},
+      {"31 March back", 2024, 3, 31, "Button11", 2024, 2, 28, "2024年2月"},
+      {"31 May back", 2024, 5, 31, "Button11", 2024, 4, 30, "2024年4月"},
+      {"15 December forward", 2024, 12, 15, "Button12", 2025, 1, 15, "2025年1月"},
+      {"10 January back", 2025, 1, 10, "Button11", 2024, 12, 10, "2024年12月"},
+      {"January of year 1 back", 1, 1, 5, "Button11", 1, 12, 5, "1年12月"},
+  };
+  TForm1& form = OpenOnCalendar();
+  for (const Row& row : rows) {
+    form.Calendar1->SetDay(1);
+    form.Calendar1->SetMonth(row.month);
+    form.Calendar1->SetYear(row.year);
+    form.Calendar1->SetDay(row.day);
+    QTest::mouseClick(form.findChild<QPushButton*>(row.button), Qt::LeftButton);
+    EXPECT_EQ(form.Calendar1->Year(), row.toYear) << row.name;
+    EXPECT_EQ(form.Calendar1->Month(), row.toMonth) << row.name;
+    EXPECT_EQ(form.Calendar1->Day(), row.toDay) << row.name;
+    EXPECT_EQ(Utf8(form.Panel2->Caption()), row.caption) << row.name;
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(CalendarPage, LeapDayReachedByClickingIsKeptWhenStepping) {
+  TForm1& form = OpenOnCalendar();
+  form.Calendar1->SetMonth(2);
+  QTest::mouseClick(form.Calendar1, Qt::LeftButton, {}, CellOf(form, 29));
+  ASSERT_EQ(form.Calendar1->Day(), 29);
+  QTest::mouseClick(form.Button12, Qt::LeftButton);
+  EXPECT_EQ(form.Calendar1->Month(), 3);
+  EXPECT_EQ(form.Calendar1->Day(), 29);
+}
+
+TEST_F(CalendarPage, ForwardFromDecember9999FailsAndKeepsTheCaption) {
+  TForm1& form = OpenOnCalendar();
+  form.Calendar1->SetMonth(12);
+  form.Calendar1->SetYear(9999);
+  form.Calendar1->SetDay(31);
+  QTest::mouseClick(form.Button12, Qt::LeftButton);
+  EXPECT_EQ(errors_, std::vector<std::string>{"日付に変換できない値が渡されました."});
+  EXPECT_EQ(form.Calendar1->Year(), 9999);
+  EXPECT_EQ(form.Calendar1->Month(), 12);
+  EXPECT_EQ(form.Calendar1->Day(), 31);
+  EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年5月");  // not refreshed
+  EXPECT_TRUE(form.isVisible());                         // and the program goes on
+}
+
+TEST_F(CalendarPage, CopyPutsTheWholeEditTextOnTheClipboard) {
+  TForm1& form = OpenOnCalendar();
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->setText("before");
+  QTest::mouseClick(form.Button13, Qt::LeftButton);  // empty edit: nothing to copy
+  EXPECT_EQ(clipboard->text(), "before");
+
+  DoubleClick(form, CellOf(form, 15));
+  form.Edit1->setFocus();
+  form.Edit1->setCursorPosition(0);
+  QTest::keyClicks(form.Edit1, "Memo ");  // the user may edit the text
+  QTest::mouseClick(form.Button13, Qt::LeftButton);
+  EXPECT_EQ(clipboard->text().toStdString(), "Memo 2024年5月15日(水)");
+  EXPECT_EQ(form.Edit1->selectedText(), form.Edit1->text());
+}
+
+}  // namespace
