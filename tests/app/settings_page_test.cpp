@@ -1,0 +1,124 @@
+// The settings page: the buttons edit the working lines, "設定更新" saves them
+// and runs the start-up sequence again.
+#include <QTest>
+#include <filesystem>
+
+#include "app/form_fixture.h"
+
+namespace {
+
+class SettingsPage : public FormTest {
+ protected:
+  TForm1& OpenOnSettings(const std::string& ini = "5\r\n2\r\n") {
+    WriteIni(ini);
+    TForm1& form = Open();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    return form;
+  }
+  static void Press(TForm1& form, const char* button) {
+    QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
+  }
+};
+
+TEST_F(SettingsPage, ButtonsEditOnlyTheWorkingLines) {
+  struct Row {
+    const char* button;
+    const char* lines;
+  };
+  const Row rows[] = {{"Button3", "7\r\n2\r\n"}, {"Button5", "9\r\n2\r\n"}, {"Button4", "5\r\n2\r\n"},
+                      {"Button6", "1\r\n2\r\n"}, {"Button7", "3\r\n2\r\n"}, {"Button8", "3\r\n0\r\n"},
+                      {"Button9", "3\r\n1\r\n"}};
+  TForm1& form = OpenOnSettings();
+  for (const Row& row : rows) {
+    Press(form, row.button);
+    EXPECT_EQ(form.Memo1->Text(), row.lines) << row.button;
+  }
+  EXPECT_EQ(ReadIni(), "5\r\n2\r\n");
+  EXPECT_EQ(form.Notebook1->PageIndex(), 2);
+}
+
+TEST_F(SettingsPage, UpdateSavesAndAppliesPlaceAndPage) {
+  TForm1& form = OpenOnSettings();
+  Press(form, "Button7");  // 右下
+  Press(form, "Button9");  // 年齢計算
+  Press(form, "Button10");
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(ReadIni(), "3\r\n1\r\n");
+  EXPECT_EQ(form.Notebook1->PageIndex(), 1);
+  EXPECT_EQ(form.TabSet1->TabIndex(), 1);
+  // The outer size includes the frame the window system reports.
+  EXPECT_EQ(form.Left(), 1280 - form.Width() - 10);
+  EXPECT_EQ(form.Top(), 1024 - form.Height() - 10);
+}
+
+TEST_F(SettingsPage, UpdateWithoutChangeRewritesTheFileAndResetsTheDates) {
+  TForm1& form = OpenOnSettings();
+  form.SpinEdit1->SetValue(2030);
+  form.SpinEdit6->SetValue(3);
+  form.Calendar1->SetMonth(8);
+  SetToday(2025, 1, 2);
+  Press(form, "Button10");
+  EXPECT_EQ(ReadIni(), "5\r\n2\r\n");
+  EXPECT_EQ(form.SpinEdit1->Text(), "2025");
+  EXPECT_EQ(form.SpinEdit3->Text(), "2");
+  EXPECT_EQ(form.SpinEdit6->Text(), "2");
+  EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年8月");  // the grid keeps its own date
+  EXPECT_EQ(form.Notebook1->PageIndex(), 2);
+}
+
+TEST_F(SettingsPage, UpdateClampsTheCopiedYearToTheChosenEra) {
+  TForm1& form = OpenOnSettings();
+  QTest::mouseClick(form.RadioGroup1->Item(1), Qt::LeftButton);  // 平成
+  Press(form, "Button10");
+  EXPECT_EQ(form.SpinEdit4->Text(), "50");
+  EXPECT_EQ(form.SpinEdit7->Value(), 2038);
+  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 2038 年");
+}
+
+TEST_F(SettingsPage, FailedSaveKeepsTheEditedLinesAndSkipsTheStartUp) {
+  TForm1& form = OpenOnSettings();
+  form.SpinEdit1->SetValue(2030);
+  Press(form, "Button6");
+  std::filesystem::remove("Calendar.ini");
+  std::filesystem::create_directory("Calendar.ini");
+  Press(form, "Button10");
+  EXPECT_EQ(errors_, std::vector<std::string>{"ファイル Calendar.ini を作成できません."});
+  EXPECT_EQ(form.Memo1->Text(), "1\r\n2\r\n");
+  EXPECT_EQ(form.SpinEdit1->Text(), "2030");  // the start-up did not run
+  EXPECT_NE(form.Top(), 1024 - form.Height() - 10);
+}
+
+TEST_F(SettingsPage, VanishedFileIsWrittenAgain) {
+  TForm1& form = OpenOnSettings("5\r\n2\r\n");
+  std::filesystem::remove("Calendar.ini");
+  Press(form, "Button3");
+  Press(form, "Button10");
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(ReadIni(), "7\r\n2\r\n");
+  EXPECT_EQ(form.Left(), 10);
+}
+
+TEST_F(SettingsPage, ExtraLinesAndBytesSurviveTheUpdate) {
+  TForm1& form = OpenOnSettings("5\r\n2\r\nextra \x81\xFF\rlast");  // no final break
+  Press(form, "Button3");
+  Press(form, "Button10");
+  EXPECT_EQ(ReadIni(), "7\r\n2\r\nextra \x81\xFF\r\nlast");
+}
+
+TEST_F(SettingsPage, ButtonsRepairAFileThatLacksACodeLine) {
+  for (const char* broken : {"5\r\n", "5", ""}) {
+    WriteIni(broken);
+    errors_.clear();
+    TForm1& form = Open();
+    ASSERT_EQ(errors_.size(), 1u) << broken;  // line 1 (or 0) is missing
+    Press(form, "Button3");
+    Press(form, "Button8");
+    Press(form, "Button10");
+    EXPECT_EQ(errors_.size(), 1u) << broken;
+    EXPECT_EQ(ReadIni(), "7\r\n0\r\n") << broken;
+    EXPECT_EQ(form.Notebook1->PageIndex(), 0) << broken;
+  }
+}
+
+}  // namespace
