@@ -111,3 +111,13 @@ def press(node, action="Press"):
 
 def top_levels(app):
     return [node for node in children(app) if node is not None]
+
+
+def describe_top_levels(app):
+    """The program's top-level windows with the texts they show, for a
+    failure message (an error box shows its message as a label)."""
+    try:
+        return [f"{role(w)} {w.name!r}: " + " / ".join(n.name for n in descendants(w) if role(n) == "label" and n.name)
+                for w in top_levels(app)]
+    except Exception as error:  # the program may be gone
+        return [f"unreadable: {error}"]

@@ -76,9 +76,11 @@ def main():
                             f"not on the accessibility bus; its output: {program.output()!r}"):
             report.finish()
         window = poll(lambda: (w := ax.find(app, name=TITLE)) is not None and ax.showing(w) and w, e2e.WINDOW_TIMEOUT)
-        report.check("its window shows with the title", window, f"its output: {program.output()!r}")
+        report.check("its window shows with the title", window,
+                     f"windows: {ax.describe_top_levels(app)}; its output: {program.output()!r}")
         if window:
-            report.equal("no error box in an English locale", [n.name for n in ax.top_levels(app)], [TITLE])
+            report.check("no error box in an English locale", [n.name for n in ax.top_levels(app)] == [TITLE],
+                         f"windows: {ax.describe_top_levels(app)}")
             caption = poll(lambda: ax.find(window, "label", e2e.month_caption(date)))
             report.check("the month caption shows this month", caption,
                          f"no label {e2e.month_caption(date)!r}")

@@ -13,7 +13,7 @@ import tempfile
 import time
 
 import e2e
-from e2e import Report, poll
+from e2e import Report, TITLE, poll
 
 MARGIN = 10
 
@@ -30,14 +30,22 @@ def expected_corner(code, screen, outer):
     }[code]
 
 
+def main_window(pid):
+    """The program's visible window with the main window's title, or None."""
+    for window in e2e.visible_windows(pid):
+        if e2e.window_name(window) == TITLE:
+            return window
+    return None
+
+
 def measure(pid, managed):
-    """The frame rectangle of the program's one visible window once it can be
-    told: mapped, and under a window manager framed."""
-    windows = e2e.visible_windows(pid)
-    if len(windows) != 1:
+    """The main window's frame rectangle once it can be told: mapped, and
+    under a window manager framed."""
+    window = main_window(pid)
+    if window is None:
         return None
-    geometry = e2e.client_geometry(windows[0])
-    extents = e2e.frame_extents(windows[0])
+    geometry = e2e.client_geometry(window)
+    extents = e2e.frame_extents(window)
     if geometry is None or (managed and extents is None):
         return None
     return e2e.frame_rect(geometry, extents)
@@ -73,9 +81,11 @@ def main():
             f.write(f"{code}\r\n0\r\n".encode())
         with e2e.Program(program_path, directory) as program:
             frame = measure_when_placed(program, managed, code, screen)
-            if frame is None:
-                report.check(f"code {code}: the window shows", False,
-                             f"no window measured; program output: {program.output()!r}")
+            others = other_windows(program.pid)
+            if frame is None or others:
+                report.check(f"code {code}: the main window shows alone", False,
+                             f"main window {'measured' if frame else 'not found'}, other windows {others!r}; "
+                             f"program output: {program.output()!r}")
                 continue
             x, y, w, h = frame
             if code == 8:
@@ -87,9 +97,19 @@ def main():
     report.finish()
 
 
+def other_windows(pid):
+    return [name for name in (e2e.window_name(w) for w in e2e.visible_windows(pid)) if name != TITLE]
+
+
 def measure_when_placed(program, managed, code, screen):
-    """The settled frame; for a placing code, waits for the expected place
-    first (the program may place the window again once the frame is known)."""
+    """The settled frame, or None when the main window does not show (or an
+    error box shows instead). For a placing code, waits for the expected
+    place first: the program may place the window again once the frame is
+    known."""
+    if not poll(lambda: measure(program.pid, managed) or other_windows(program.pid), e2e.WINDOW_TIMEOUT):
+        return None
+    if measure(program.pid, managed) is None:
+        return None
     if code != 8:
         def at_place():
             frame = measure(program.pid, managed)

@@ -85,7 +85,8 @@ def first_start(report, program, window, directory, date):
     x_window = e2e.visible_windows(program.pid)
     report.equal("the window's title (AT-SPI)", window.frame.name, TITLE)
     report.equal("the window's title (X)", [e2e.window_name(w) for w in x_window], [TITLE])
-    report.equal("no error box on a first start", [n.name for n in ax.top_levels(window.app)], [TITLE])
+    report.check("no error box on a first start", [n.name for n in ax.top_levels(window.app)] == [TITLE],
+                 f"windows: {ax.describe_top_levels(window.app)}")
     settings = poll_equal(lambda: read_file(os.path.join(directory, "Calendar.ini")), DEFAULT_SETTINGS)
     report.equal("a first start writes Calendar.ini as 35 0D 0A 30 0D 0A", settings, DEFAULT_SETTINGS)
     screen_w, screen_h = e2e.screen_size()
@@ -164,7 +165,8 @@ def main():
             report.finish()
         found = poll(lambda: ax.find(app, name=TITLE) is not None and ax.showing(ax.find(app, name=TITLE)),
                      e2e.WINDOW_TIMEOUT)
-        if not report.check("the main window shows", found, f"its output: {program.output()!r}"):
+        if not report.check("the main window shows", found,
+                            f"windows: {ax.describe_top_levels(app)}; its output: {program.output()!r}"):
             report.finish()
         window = poll(lambda: Window(app))
 
