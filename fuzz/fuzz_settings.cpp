@@ -56,9 +56,12 @@ void Dump(const char* name, std::string_view bytes) {
   std::fprintf(stderr, "%s\n", shown < bytes.size() ? " ..." : "");
 }
 
+void RemovePrivateDir();
+
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "settings: %s\n", what);
   Dump("input", currentInput);
+  RemovePrivateDir();  // abort() skips the exit handlers
   std::abort();
 }
 
