@@ -3,8 +3,12 @@
 the X server: the frame's outer rectangle is the client area (xwininfo) grown
 by the window manager's _NET_FRAME_EXTENTS (none without a window manager).
 
+Under openbox it also moves a window already shown and framed, from the
+settings page (右下, then 設定更新, pressed through AT-SPI), which needs the
+session and accessibility buses.
+
 usage: placement.py PROGRAM [openbox]   (on a display from tests/e2e/run;
-       "openbox" says that openbox manages it)
+       "openbox" says that openbox manages it and the buses are there)
 """
 
 import os
@@ -94,7 +98,43 @@ def main():
                 where, want = "puts the frame at", expected_corner(code, screen, (w, h))
             report.check(f"code {code} {where} {want[0]},{want[1]} (frame {w}x{h})", (x, y) == want,
                          f"the frame is at {x},{y} (screen {screen[0]}x{screen[1]})")
+    if managed:
+        move_shown_window(report, program_path, screen)
     report.finish()
+
+
+def move_shown_window(report, program_path, screen):
+    """Top left (7) at start, then 右下 and 設定更新: the framed window moves
+    to the bottom-right corner at once."""
+    import ax  # needs the accessibility bus, there only under openbox
+
+    directory = tempfile.mkdtemp(prefix="calendar-move-", dir=os.environ.get("E2E_TMP"))
+    with open(os.path.join(directory, "Calendar.ini"), "wb") as f:
+        f.write(b"7\r\n0\r\n")
+    env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+    with e2e.Program(program_path, directory, env=env) as program:
+        frame = measure_when_placed(program, True, 7, screen)
+        app = ax.wait_for_application(program.pid)
+        if not report.check("設定更新 on a shown window: the program shows itself on the accessibility bus",
+                            frame and app, f"frame {frame}, accessible {app}; output {program.output()!r}"):
+            return
+        frame_node = ax.find(app, name=TITLE)
+        tab = ax.find(frame_node, "page tab", "設定")
+        corner = ax.find(frame_node, "push button", "右下")
+        e2e.click(*ax.centre(tab))
+        poll(lambda: ax.showing(corner))
+        ax.press(corner)
+        ax.press(ax.find(frame_node, "push button", "設定更新"))
+
+        def at_corner():
+            now = measure(program.pid, True)
+            return now if now and now[:2] == expected_corner(3, screen, now[2:]) else None
+
+        poll(at_corner, e2e.STEP_TIMEOUT)
+        x, y, w, h = settled(program.pid, True)
+        want = expected_corner(3, screen, (w, h))
+        report.check(f"右下 + 設定更新 moves the shown window to {want[0]},{want[1]} (frame {w}x{h})",
+                     (x, y) == want, f"the frame is at {x},{y}")
 
 
 def other_windows(pid):
