@@ -158,6 +158,8 @@ class RandomWalk : public FormTest {
   void CheckSettled();
   void CheckErrors();
   void ExpectText(const std::string& shown, const std::string& expected, const char* what);
+  // The field shows what its rule leaves of the edit's text `typed`.
+  void ExpectSettled(const Field& field, const QString& typed, const char* what);
   std::string WorkingText() const { return line0_ + "\r\n" + line1_ + "\r\n"; }
 
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }

@@ -6,6 +6,9 @@
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include "app/random_walk.h"
 #include "daterules/era.h"
@@ -140,6 +143,20 @@ void Commit(QWidget* target, const char* utf8) {
   QApplication::sendEvent(target, &event);
 }
 
+// The edit's text once `inserted` replaces its selection or goes in at the
+// caret; nothing when the edit's length limit would cut it.
+std::optional<QString> AfterInsert(const QLineEdit* edit, const QString& inserted) {
+  QString text = edit->text();
+  const QString selected = edit->selectedText();
+  if (text.size() - selected.size() + inserted.size() > edit->maxLength()) return std::nullopt;
+  if (edit->hasSelectedText()) {
+    text.replace(edit->selectionStart(), selected.size(), inserted);
+  } else {
+    text.insert(edit->cursorPosition(), inserted);
+  }
+  return text;
+}
+
 void Paste(QWidget* editor, bool shiftInsert) {
   if (shiftInsert) {
     QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
@@ -234,7 +251,9 @@ std::string RandomWalk::TypeKey(Field& field) {
   if (Chance(45)) {
     Count("field digit");
     const char digit = static_cast<char>('0' + Pick(10));
+    const auto typed = AfterInsert(editor, QString(QLatin1Char(digit)));
     QTest::keyClick(editor, digit);
+    if (typed) ExpectSettled(field, *typed, (what + digit).c_str());
     return what + digit;
   }
   if (Chance(8)) {
@@ -248,7 +267,9 @@ std::string RandomWalk::TypeKey(Field& field) {
   const std::int32_t value = field.edit->Value();
   const std::int32_t lowest = field.edit->MinValue();
   const std::int32_t highest = field.edit->MaxValue();
+  std::optional<QString> typed;
   if (key.typed != 0) {
+    if (!key.refused) typed = AfterInsert(editor, QString(QLatin1Char(key.typed)));
     QTest::keyClick(editor, key.typed);
   } else if (key.step != 0 && Chance(30)) {
     // Held down: the key repeats.
@@ -258,6 +279,7 @@ std::string RandomWalk::TypeKey(Field& field) {
     QTest::keyClick(editor, key.key, key.modifiers);
   }
   const std::string done = what + key.name;
+  if (typed) ExpectSettled(field, *typed, done.c_str());
   if (key.refused) {
     ExpectText(field.edit->Text(), before, done.c_str());
     EXPECT_EQ(editor->text().toStdString(), shownBefore.toStdString()) << done;
@@ -327,8 +349,11 @@ std::string RandomWalk::PasteAtCaret(Field& field) {
   if (Chance(50)) QTest::keyClick(editor, OneOf(moves));
   const QString pasted = PasteText();
   QApplication::clipboard()->setText(pasted);
+  const auto typed = AfterInsert(editor, pasted);
   Paste(editor, Chance(30));
-  return std::string(field.name) + " paste " + Quoted(pasted);
+  const std::string what = std::string(field.name) + " paste " + Quoted(pasted);
+  if (typed) ExpectSettled(field, *typed, what.c_str());
+  return what;
 }
 
 std::string RandomWalk::ClickArrow(Field& field) {

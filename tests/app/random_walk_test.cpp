@@ -32,7 +32,7 @@ namespace {
 
 constexpr std::uint64_t kDefaultSeed = 20240515;
 constexpr std::uint64_t kDefaultActions = 100000;
-constexpr std::uint64_t kEventLoopEvery = 500;  // actions between two runs of the event loop
+constexpr std::uint64_t kEventLoopEvery = 100;  // actions between two runs of the event loop
 constexpr std::size_t kHistory = 12;            // actions shown with a failure
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
@@ -49,6 +49,11 @@ void RandomWalk::Start() {
   form.show();
   QApplication::setActiveWindow(&form);
   QCoreApplication::processEvents();
+  // Qt's buttons repaint at once on every press and release, which would be
+  // two thirds of the walk's time. The window paints only when the walk runs
+  // the event loop (every kEventLoopEvery actions), so the paint code still
+  // runs on the states the walk reaches.
+  form.setUpdatesEnabled(false);
   ASSERT_TRUE(errors_.empty());
   ASSERT_EQ(ReadIni(), WorkingText());
   fields_ = {{{form.SpinEdit1, FieldRule::BaseYear, "SpinEdit1"},
@@ -111,7 +116,9 @@ void RandomWalk::Run(std::uint64_t seed, std::uint64_t actions) {
     CheckSettled();
     if (i % kEventLoopEvery == kEventLoopEvery - 1) {
       // Paints the window and runs whatever was posted, as the event loop would.
+      f_->setUpdatesEnabled(true);
       QCoreApplication::processEvents();
+      f_->setUpdatesEnabled(false);
       CheckSettled();
     }
     recent.push_back(std::move(what));
@@ -168,6 +175,11 @@ void RandomWalk::ExpectText(const std::string& shown, const std::string& expecte
   }
 }
 
+void RandomWalk::ExpectSettled(const Field& field, const QString& typed, const char* what) {
+  ExpectText(field.edit->Text(),
+             SettledText(field.rule, platform::FromQString(typed), field.edit->MinValue()), what);
+}
+
 void RandomWalk::CheckErrors() {
   if (expectedError_) {
     EXPECT_EQ(errors_, std::vector<std::string>{*expectedError_});
@@ -192,6 +204,7 @@ void RandomWalk::CheckSettled() {
   for (const platform::TSpinEdit* day : {f.SpinEdit3, f.SpinEdit6}) {
     EXPECT_TRUE(day->Value() >= 1 && day->Value() <= 31) << "day " << day->Value();
   }
+  EXPECT_FALSE(f.SpinEdit7->isVisible()) << "SpinEdit7 is shown";
   EXPECT_EQ(f.SpinEdit7->Value(), western_) << "Western birth year";
   ExpectText(f.Panel5->Caption(), daterules::WesternYearText(western_), "Panel5");
   const daterules::DateTriple base{baseYear, f.SpinEdit2->Value(), f.SpinEdit3->Value()};
