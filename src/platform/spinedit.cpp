@@ -160,7 +160,6 @@ TSpinEdit::TSpinEdit(QWidget* parent)
   white.setColor(QPalette::Text, Qt::black);
   editor_->setPalette(white);
   editor_->setFrame(false);
-  editor_->setFont(DigitFont(font().pixelSize() > 0 ? font().pixelSize() : 19));
   editor_->setText(ToQString(core_.Text()));
   setFocusPolicy(editor_->focusPolicy());
   setFocusProxy(editor_);
@@ -228,6 +227,16 @@ void TSpinEdit::paintEvent(QPaintEvent*) {
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent*) { PlaceParts(); }
+
+void TSpinEdit::showEvent(QShowEvent* event) {
+  // Before the first frame that shows the field; until then the editor lays
+  // out its text in the inherited font, which is already loaded.
+  if (!digitFontSet_) {
+    digitFontSet_ = true;
+    editor_->setFont(DigitFont(font().pixelSize() > 0 ? font().pixelSize() : 19));
+  }
+  QWidget::showEvent(event);
+}
 
 void TSpinEdit::PlaceParts() {
   const QRect inner = rect().adjusted(kFrame, kFrame, -kFrame, -kFrame);

@@ -19,6 +19,9 @@
 //   step on release over the arrow and, held, after 400 ms and then every
 //   100 ms. The buttons never keep the focus: pressing one puts the focus in
 //   the edit with the whole text selected, as entering with Tab does.
+// - The digits are drawn in the fixed-pitch Gothic (DigitFont). The editor
+//   takes that font when the field is first shown, so that a field on a
+//   hidden page costs no font load at start-up.
 #pragma once
 
 #include <QWidget>
@@ -67,6 +70,7 @@ class TSpinEdit : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   friend class SpinEditLine;
@@ -91,6 +95,7 @@ class TSpinEdit : public QWidget {
   QToolButton* up_;
   QToolButton* down_;
   bool arrowStepping_ = false;
+  bool digitFontSet_ = false;
 };
 
 }  // namespace platform
