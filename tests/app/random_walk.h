@@ -150,6 +150,8 @@ class RandomWalk : public FormTest {
   // Input helpers.
   void FocusByClickOrTab(QWidget* target);
   void TabTo(QWidget* target);
+  // Text committed by an input method, as typed with a Japanese keyboard.
+  static void Commit(QWidget* target, const char* utf8);
   QString PasteText();
   QPoint GridPoint();
   std::int32_t DayPickedAt(QPoint point) const;

@@ -13,7 +13,10 @@
 // CALENDAR_WALK_TRACE=1: print every action as it is done (to find the action a
 // crash happens in).
 // A failure names the seed, the action's index and the actions before it.
+// The actions themselves are in random_walk_age.cpp and random_walk_calendar.cpp.
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +168,49 @@ std::string RandomWalk::Act() {
       ADD_FAILURE() << "the walk reached page " << f_->Notebook1->PageIndex();
       return "lost";
   }
+}
+
+// --- Input helpers -----------------------------------------------------------
+
+// Brings the focus to a control the way a user does: a click on it, or Tab
+// presses until it is reached.
+void RandomWalk::FocusByClickOrTab(QWidget* target) {
+  if (target->hasFocus()) return;
+  if (Chance(50)) {
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(Pick(target->width()), target->height() / 2));
+  } else {
+    TabTo(target);
+    // Entering an edit with Tab selects its whole text.
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+      EXPECT_EQ(edit->selectedText().toStdString(), edit->text().toStdString())
+          << target->objectName().toStdString() << " entered with Tab";
+    }
+  }
+  EXPECT_TRUE(target->hasFocus()) << target->objectName().toStdString() << " did not take the focus";
+}
+
+void RandomWalk::TabTo(QWidget* target) {
+  const Qt::Key key = Chance(70) ? Qt::Key_Tab : Qt::Key_Backtab;
+  for (int presses = 0; presses < 16 && !target->hasFocus(); ++presses) {
+    QWidget* from = QApplication::focusWidget();
+    QTest::keyClick(from != nullptr ? from : f_, key);
+  }
+}
+
+void RandomWalk::Commit(QWidget* target, const char* utf8) {
+  QInputMethodEvent event;
+  event.setCommitString(QString::fromUtf8(utf8));
+  QApplication::sendEvent(target, &event);
+}
+
+// The tab strip, open on every page.
+std::string RandomWalk::ClickTab() {
+  Count("tab");
+  const int tab = Pick(3);
+  QTest::mouseClick(f_->TabSet1, Qt::LeftButton, {}, f_->TabSet1->TabRect(tab).center());
+  EXPECT_EQ(f_->TabSet1->TabIndex(), tab);
+  EXPECT_EQ(f_->Notebook1->PageIndex(), tab);
+  return "click tab " + std::to_string(tab);
 }
 
 // --- Checks --------------------------------------------------------------------
