@@ -16,6 +16,12 @@
 //
 // Every benchmark repeats (11 times unless --benchmark_repetitions says
 // otherwise) and reports mean, median and spread; the median is the figure.
+//
+// This program's share of an input/… figure: run that benchmark alone under
+//   valgrind --tool=callgrind keystroke_bench --benchmark_filter='^input/NAME$'
+// and take the inclusive cost of TSpinEdit::UserEdited (typed keys),
+// TSpinEdit::UserStep (arrow keys) or the write itself, less the Qt calls
+// beneath it (QLineEdit::setText, QLineEdit::selectAll, QLabel::setText).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
