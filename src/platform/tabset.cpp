@@ -19,8 +19,9 @@ namespace {
 constexpr int kTabPadding = 10;  // space left and right of a caption
 constexpr int kFirstTabLeft = 4;
 
-// One page tab of the strip, as a screen reader sees it.
-class TabAccessible : public QAccessibleInterface {
+// One page tab of the strip, as a screen reader sees it; its press action
+// selects it as a mouse press would.
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
   TabAccessible(TTabSet* strip, int index) : strip_(strip), index_(index) {}
   bool isValid() const override { return strip_ != nullptr; }
@@ -46,6 +47,18 @@ class TabAccessible : public QAccessibleInterface {
     s.selected = strip_->TabIndex() == index_;
     s.invisible = !strip_->isVisible();
     return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                : nullptr;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+  void doAction(const QString& name) override {
+    if (name != pressAction()) return;
+    TTabSet* strip = strip_;
+    const int index = index_;
+    Dispatch([strip, index] { strip->SetTabIndex(index); });
   }
 
  private:
