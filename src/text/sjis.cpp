@@ -8,14 +8,41 @@
 namespace text {
 namespace {
 
+// One iconv descriptor per direction and thread, opened on first use and kept:
+// opening one looks the converter up in glibc's module tables every time.
+class Descriptor {
+ public:
+  Descriptor(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Descriptor() {
+    if (valid()) iconv_close(cd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  // The descriptor in its initial state.
+  iconv_t get() const {
+    if (!valid()) throw std::runtime_error("iconv cannot convert between CP932 and UTF-8");
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    return cd_;
+  }
+
+ private:
+  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t cd_;
+};
+
+// Both encodings write the 128 ASCII characters as the same single bytes.
+bool IsAscii(std::string_view in) {
+  for (char c : in) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 // One iconv conversion with a fallback for what the target cannot represent:
 // the offending input byte is skipped and `replacement` written instead.
-std::string Convert(const char* to, const char* from, std::string_view in,
-                    std::string_view replacement, bool skipWholeUtf8Char) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    throw std::runtime_error("iconv cannot convert between CP932 and UTF-8");
-  }
+std::string Convert(iconv_t cd, std::string_view in, std::string_view replacement,
+                    bool skipWholeUtf8Char) {
   std::string out;
   out.reserve(in.size() * 2 + 4);
   char buffer[256];
@@ -40,18 +67,21 @@ std::string Convert(const char* to, const char* from, std::string_view in,
     out.append(replacement);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  iconv_close(cd);
   return out;
 }
 
 }  // namespace
 
 std::string Utf8ToSjis(std::string_view utf8) {
-  return Convert("CP932", "UTF-8", utf8, "?", true);
+  if (IsAscii(utf8)) return std::string(utf8);
+  thread_local const Descriptor toSjis("CP932", "UTF-8");
+  return Convert(toSjis.get(), utf8, "?", true);
 }
 
 std::string SjisToUtf8(std::string_view sjis) {
-  return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", false);
+  if (IsAscii(sjis)) return std::string(sjis);
+  thread_local const Descriptor toUtf8("UTF-8", "CP932");
+  return Convert(toUtf8.get(), sjis, "\xEF\xBF\xBD", false);
 }
 
 std::string Format(std::string_view pattern, std::string_view arg) {
