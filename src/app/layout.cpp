@@ -62,17 +62,24 @@ void TForm1::createCalendarPage(platform::TPage* page) {
 
 void TForm1::createAgePage(platform::TPage* page) {
   using namespace platform;
+  // A number field 29 pixels high, named for screen readers after its group
+  // and unit, with its change reaction.
+  auto field = [](QWidget* parent, const char* name, int left, int top, int width,
+                  const std::string& spokenName, std::function<void()> handler) {
+    TSpinEdit* f = Named(new TSpinEdit(parent), name, left, top, width, 29);
+    f->SetAccessibleName(spokenName);
+    f->OnChange = std::move(handler);
+    return f;
+  };
+
   Panel3 = Named(new TPanel(page, ""), "Panel3", 8, 64, 345, 193);
   Label5 = Named(new TLabel(Panel3, "年"_sj), "Label5", 148, 64, 19, 19);
   Label6 = Named(new TLabel(Panel3, "月"_sj), "Label6", 232, 64, 19, 19);
   Label7 = Named(new TLabel(Panel3, "日"_sj), "Label7", 312, 64, 19, 19);
   Label8 = WithFont(Named(new TLabel(Panel3, "誕生日"_sj), "Label8", 88, 8, 87, 29), 29);
-  SpinEdit4 = Named(new TSpinEdit(Panel3), "SpinEdit4", 80, 56, 65, 29);
-  SpinEdit4->OnChange = [this] { SpinEdit4Change(); };
-  SpinEdit5 = Named(new TSpinEdit(Panel3), "SpinEdit5", 176, 56, 49, 29);
-  SpinEdit5->OnChange = [this] { SpinEdit5Change(); };
-  SpinEdit6 = Named(new TSpinEdit(Panel3), "SpinEdit6", 260, 56, 49, 29);
-  SpinEdit6->OnChange = [this] { SpinEdit6Change(); };
+  SpinEdit4 = field(Panel3, "SpinEdit4", 80, 56, 65, "誕生日 年"_sj, [this] { SpinEdit4Change(); });
+  SpinEdit5 = field(Panel3, "SpinEdit5", 176, 56, 49, "誕生日 月"_sj, [this] { SpinEdit5Change(); });
+  SpinEdit6 = field(Panel3, "SpinEdit6", 260, 56, 49, "誕生日 日"_sj, [this] { SpinEdit6Change(); });
   RadioGroup1 = WithFont(Named(new TRadioGroup(Panel3, "年号"_sj,
                                                {"西暦"_sj, "平成"_sj, "昭和"_sj, "大正"_sj, "明治"_sj}),
                                "RadioGroup1", 4, 8, 73, 177),
@@ -89,16 +96,12 @@ void TForm1::createAgePage(platform::TPage* page) {
   Label2 = Named(new TLabel(Panel4, "月"_sj), "Label2", 232, 16, 19, 19);
   Label3 = Named(new TLabel(Panel4, "日"_sj), "Label3", 312, 16, 19, 19);
   Label4 = WithFont(Named(new TLabel(Panel4, "起点"_sj), "Label4", 8, 8, 58, 29), 29);
-  SpinEdit1 = Named(new TSpinEdit(Panel4), "SpinEdit1", 80, 8, 65, 29);
-  SpinEdit1->OnChange = [this] { SpinEdit1Change(); };
-  SpinEdit2 = Named(new TSpinEdit(Panel4), "SpinEdit2", 176, 8, 49, 29);
-  SpinEdit2->OnChange = [this] { SpinEdit2Change(); };
-  SpinEdit3 = Named(new TSpinEdit(Panel4), "SpinEdit3", 260, 8, 49, 29);
-  SpinEdit3->OnChange = [this] { SpinEdit3Change(); };
+  SpinEdit1 = field(Panel4, "SpinEdit1", 80, 8, 65, "起点 年"_sj, [this] { SpinEdit1Change(); });
+  SpinEdit2 = field(Panel4, "SpinEdit2", 176, 8, 49, "起点 月"_sj, [this] { SpinEdit2Change(); });
+  SpinEdit3 = field(Panel4, "SpinEdit3", 260, 8, 49, "起点 日"_sj, [this] { SpinEdit3Change(); });
 
   Label9 = Named(new TLabel(page, "info@example.com"), "Label9", 16, 264, 192, 19);
-  SpinEdit7 = Named(new TSpinEdit(page), "SpinEdit7", 200, 264, 65, 29);
-  SpinEdit7->OnChange = [this] { SpinEdit7Change(); };
+  SpinEdit7 = field(page, "SpinEdit7", 200, 264, 65, "西暦"_sj, [this] { SpinEdit7Change(); });
   SpinEdit7->hide();
   Button1 = Named(new TButton(page, "終"_sj), "Button1", 320, 264, 33, 25);
   Button1->OnClick = [this] { Button1Click(); };

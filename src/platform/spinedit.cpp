@@ -178,6 +178,11 @@ TSpinEdit::TSpinEdit(QWidget* parent)
 
 TSpinEdit::~TSpinEdit() { editor_->Detach(); }
 
+void TSpinEdit::SetAccessibleName(std::string_view sjis) {
+  setAccessibleName(ToQString(sjis));
+  editor_->setAccessibleName(accessibleName());
+}
+
 QLineEdit* TSpinEdit::Editor() const { return editor_; }
 QAbstractButton* TSpinEdit::UpButton() const { return up_; }
 QAbstractButton* TSpinEdit::DownButton() const { return down_; }

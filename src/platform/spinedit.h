@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/spinedit_core.h"
 
@@ -54,6 +55,9 @@ class TSpinEdit : public QWidget {
   void SetMaxValue(std::int32_t v) { core_.SetMaxValue(v); }
   // The shown text, Shift-JIS.
   std::string Text() const { return core_.Text(); }
+
+  // The name a screen reader announces for the field (its edit), Shift-JIS.
+  void SetAccessibleName(std::string_view sjis);
 
   // Runs once per real text change (see the promises above).
   std::function<void()> OnChange;

@@ -92,6 +92,9 @@ TEST_F(Window, LayoutPlacesControlsAndCaptions) {
     if (auto* label = qobject_cast<QLabel*>(w)) shown = label->text();
     EXPECT_EQ(shown.toStdString(), e.caption) << e.name;
   }
+  // Screen readers name each number field after its group and unit.
+  EXPECT_EQ(form.SpinEdit1->Editor()->accessibleName().toStdString(), "起点 年");
+  EXPECT_EQ(form.SpinEdit6->Editor()->accessibleName().toStdString(), "誕生日 日");
   EXPECT_FALSE(form.SpinEdit7->isVisibleTo(&form));
   EXPECT_EQ(form.size(), QSize(362, 323));
   EXPECT_EQ(form.minimumSize(), form.maximumSize());
