@@ -29,9 +29,10 @@ class RunError(RuntimeError):
     pass
 
 
-def run_once(program, env, check_ini):
-    """Starts `program` once; returns (milliseconds to first frame, peak RSS in
+def run_once(argv, env, check_ini):
+    """Starts `argv` once; returns (milliseconds to first frame, peak RSS in
     KiB, CPU milliseconds used by the child until it ended)."""
+    program = argv[0]
     workdir = tempfile.mkdtemp(prefix="startup-bench-")
     try:
         read_fd, write_fd = os.pipe()
@@ -45,7 +46,7 @@ def run_once(program, env, check_ini):
                 os.dup2(null, 0)
                 os.dup2(null, 1)
                 os.dup2(write_fd, 2)
-                os.execve(program, [program], env)
+                os.execve(program, argv, env)
             finally:
                 os._exit(127)
         os.close(write_fd)
@@ -121,16 +122,16 @@ def measure(platform, programs, env, rounds, warmup):
     rounds, alternating the order each round. Returns {name: [(ms, kib, cpu)]}."""
     results = {name: [] for name, _, _ in programs}
     for _ in range(warmup):
-        for _, path, check in programs:
-            run_once(path, env, check)
+        for _, argv, check in programs:
+            run_once(argv, env, check)
     for r in range(rounds):
         order = programs if r % 2 == 0 else list(reversed(programs))
-        for name, path, check in order:
-            results[name].append(run_once(path, env, check))
+        for name, argv, check in order:
+            results[name].append(run_once(argv, env, check))
     return results
 
 
-def report(platform, results, reference, subject):
+def report(platform, results, reference, subject, extra=()):
     def medians(name):
         times = [t for t, _, _ in results[name]]
         rss = [k for _, k, _ in results[name]]
@@ -139,15 +140,18 @@ def report(platform, results, reference, subject):
                 statistics.median(cpu))
 
     print(f"\n{platform}: {len(results[reference])} rounds")
-    print(f"  {'':10} {'first frame ms':>15} {'(min':>8} {'max)':>8} {'peak RSS MiB':>13}"
+    print(f"  {'':14} {'first frame ms':>15} {'(min':>8} {'max)':>8} {'peak RSS MiB':>13}"
           f" {'CPU ms':>8}")
     figures = {}
-    for name in (reference, subject):
+    for name in (reference, *extra, subject):
         t, lo, hi, m, c = medians(name)
         figures[name] = (t, m, c)
-        print(f"  {name:10} {t:15.1f} {lo:8.1f} {hi:8.1f} {m:13.1f} {c:8.1f}")
+        print(f"  {name:14} {t:15.1f} {lo:8.1f} {hi:8.1f} {m:13.1f} {c:8.1f}")
     rt, rm, rc = (figures[subject][i] / figures[reference][i] for i in range(3))
-    print(f"  {'ratio':10} {rt:15.3f} {'':8} {'':8} {rm:13.3f} {rc:8.3f}")
+    print(f"  {'ratio':14} {rt:15.3f} {'':8} {'':8} {rm:13.3f} {rc:8.3f}")
+    for name in extra:
+        et, em, ec = (figures[name][i] / figures[reference][i] for i in range(3))
+        print(f"  {name + ' ratio':14} {et:15.3f} {'':8} {'':8} {em:13.3f} {ec:8.3f}")
     return rt, rm
 
 
@@ -161,10 +165,16 @@ def main():
                         help="platform to measure on (default: both)")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
                         help="extra environment for both programs")
+    parser.add_argument("--breakdown", action="store_true",
+                        help="also run the bare window showing the program's Japanese texts "
+                             "in its font (bare --japanese), the share drawing Japanese costs")
     args = parser.parse_args()
-    extra = dict(item.split("=", 1) for item in args.env)
-    programs = [("bare", os.path.abspath(args.bare), False),
-                ("Calendar", os.path.abspath(args.program), True)]
+    added_env = dict(item.split("=", 1) for item in args.env)
+    programs = [("bare", [os.path.abspath(args.bare)], False),
+                ("Calendar", [os.path.abspath(args.program)], True)]
+    extra = ("bare+ja",) if args.breakdown else ()
+    if args.breakdown:
+        programs.insert(1, ("bare+ja", [os.path.abspath(args.bare), "--japanese"], False))
 
     summary = []
     for platform in args.platform or ["xvfb", "offscreen"]:
@@ -172,11 +182,11 @@ def main():
         try:
             if platform == "xvfb":
                 xvfb, display = start_xvfb()
-                env = base_environment({"QT_QPA_PLATFORM": "xcb", "DISPLAY": display, **extra})
+                env = base_environment({"QT_QPA_PLATFORM": "xcb", "DISPLAY": display, **added_env})
             else:
-                env = base_environment({"QT_QPA_PLATFORM": "offscreen", **extra})
+                env = base_environment({"QT_QPA_PLATFORM": "offscreen", **added_env})
             results = measure(platform, programs, env, args.rounds, args.warmup)
-            summary.append((platform, *report(platform, results, "bare", "Calendar")))
+            summary.append((platform, *report(platform, results, "bare", "Calendar", extra)))
         finally:
             if xvfb is not None:
                 xvfb.terminate()
