@@ -99,15 +99,13 @@ void TForm1::SpinEdit1Change() {
   Action1Execute();
 }
 
-void TForm1::SpinEdit2Change() {
-  if (SpinEdit2->Value() <= 0) SpinEdit2->SetValue(12);
-  if (SpinEdit2->Value() > 12) SpinEdit2->SetValue(1);
-  Action1Execute();
-}
+void TForm1::SpinEdit2Change() { WrapAndUpdate(SpinEdit2, 12); }
 
-void TForm1::SpinEdit3Change() {
-  if (SpinEdit3->Value() <= 0) SpinEdit3->SetValue(31);
-  if (SpinEdit3->Value() >= 32) SpinEdit3->SetValue(1);
+void TForm1::SpinEdit3Change() { WrapAndUpdate(SpinEdit3, 31); }
+
+void TForm1::WrapAndUpdate(platform::TSpinEdit* field, std::int32_t highest) {
+  if (field->Value() <= 0) field->SetValue(highest);
+  if (field->Value() > highest) field->SetValue(1);
   Action1Execute();
 }
 
@@ -116,17 +114,9 @@ void TForm1::SpinEdit4Change() {
   Panel5->SetCaption(daterules::WesternYearText(SpinEdit7->Value()));
 }
 
-void TForm1::SpinEdit5Change() {
-  if (SpinEdit5->Value() <= 0) SpinEdit5->SetValue(12);
-  if (SpinEdit5->Value() > 12) SpinEdit5->SetValue(1);
-  Action1Execute();
-}
+void TForm1::SpinEdit5Change() { WrapAndUpdate(SpinEdit5, 12); }
 
-void TForm1::SpinEdit6Change() {
-  if (SpinEdit6->Value() <= 0) SpinEdit6->SetValue(31);
-  if (SpinEdit6->Value() >= 32) SpinEdit6->SetValue(1);
-  Action1Execute();
-}
+void TForm1::SpinEdit6Change() { WrapAndUpdate(SpinEdit6, 31); }
 
 void TForm1::SpinEdit7Change() { Action1Execute(); }
 
@@ -137,18 +127,23 @@ void TForm1::RadioGroup1Click() {
   SpinEdit4->SetValue(era.defaultYear);
 }
 
+daterules::DateTriple TForm1::BaseDate() const {
+  return {SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value()};
+}
+
+daterules::DateTriple TForm1::BirthDate() const {
+  return {SpinEdit7->Value(), SpinEdit5->Value(), SpinEdit6->Value()};
+}
+
 void TForm1::Action1Execute() {
-  const daterules::DateTriple base{SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value()};
-  const daterules::DateTriple birth{SpinEdit7->Value(), SpinEdit5->Value(), SpinEdit6->Value()};
-  Panel6->SetCaption(daterules::AgeText(base, birth));
+  const daterules::DateTriple birth = BirthDate();
+  Panel6->SetCaption(daterules::AgeText(BaseDate(), birth));
   Panel7->SetCaption(daterules::ZodiacText(birth.year));
   Action3Execute();
 }
 
 void TForm1::Action3Execute() {
-  const daterules::DateTriple base{SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value()};
-  const daterules::DateTriple birth{SpinEdit7->Value(), SpinEdit5->Value(), SpinEdit6->Value()};
-  Panel9->SetCaption(daterules::SchoolStageText(base, birth));
+  Panel9->SetCaption(daterules::SchoolStageText(BaseDate(), BirthDate()));
 }
 
 // --- Settings page -----------------------------------------------------------

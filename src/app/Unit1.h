@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "daterules/age.h"
 #include "platform/calendar.h"
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -129,6 +130,13 @@ class TForm1 : public platform::TForm {
   // Places the window by a position code; remembered so the place can be made
   // again once the window manager's frame is known.
   void PlaceWindow(std::int32_t positionCode);
+  // A month or day field's reaction: 0 or below becomes `highest`, above it
+  // becomes 1 (each test reads the field afresh), then the age update.
+  void WrapAndUpdate(platform::TSpinEdit* field, std::int32_t highest);
+  // The base and birth dates as the fields read now (birth year: the
+  // Western year field).
+  daterules::DateTriple BaseDate() const;
+  daterules::DateTriple BirthDate() const;
   // A settings-page button: writes one working line.
   void WriteWorkingLine(int index, const char* code);
 
