@@ -31,14 +31,6 @@ class Descriptor {
   iconv_t cd_;
 };
 
-// Both encodings write the 128 ASCII characters as the same single bytes.
-bool IsAscii(std::string_view in) {
-  for (char c : in) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 // One iconv conversion with a fallback for what the target cannot represent:
 // the offending input byte is skipped and `replacement` written instead.
 std::string Convert(iconv_t cd, std::string_view in, std::string_view replacement,
@@ -71,6 +63,13 @@ std::string Convert(iconv_t cd, std::string_view in, std::string_view replacemen
 }
 
 }  // namespace
+
+bool IsAscii(std::string_view in) {
+  for (char c : in) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
 
 std::string Utf8ToSjis(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);

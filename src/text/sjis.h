@@ -14,6 +14,10 @@
 
 namespace text {
 
+// True when every byte is ASCII: both encodings write the 128 ASCII
+// characters as the same single bytes, so such a text needs no conversion.
+bool IsAscii(std::string_view text);
+
 // UTF-8 → Shift-JIS (CP932). Characters CP932 cannot hold become '?'.
 std::string Utf8ToSjis(std::string_view utf8);
 
