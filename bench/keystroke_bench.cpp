@@ -40,6 +40,7 @@
 #include "platform/application.h"
 #include "platform/environment.h"
 #include "platform/qtext.h"
+#include "support/headless.h"
 
 namespace {
 
@@ -202,10 +203,7 @@ void Register(bool repetitionsGiven) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-  }
+  UseHeadlessEnvironment();
   bool repetitionsGiven = false;
   for (int i = 1; i < argc; ++i) {
     repetitionsGiven |= std::string_view(argv[i]).starts_with("--benchmark_repetitions");

@@ -1,13 +1,13 @@
-// Entry of the widget tests: one QApplication for the whole run, on the
-// offscreen platform unless the caller chose another, and no session bus.
+// Entry of the widget tests: one QApplication for the whole run, in the
+// headless environment.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "support/headless.h"
+
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+  UseHeadlessEnvironment();
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();

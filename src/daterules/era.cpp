@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "daterules/wrap.h"
+#include "text/wrap.h"
 #include "text/integer.h"
 #include "text/sjis.h"
 
@@ -36,7 +36,7 @@ EraLimits ChooseEra(int index, std::int32_t& eraOffset) {
 }
 
 std::int32_t WesternBirthYear(std::int32_t eraYear, std::int32_t eraOffset) {
-  return WrapAdd(eraYear, eraOffset);
+  return text::WrapAdd(eraYear, eraOffset);
 }
 
 std::string WesternYearText(std::int32_t year) {

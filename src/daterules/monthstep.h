@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "daterules/wrap.h"
+#include "text/wrap.h"
 
 namespace daterules {
 
@@ -22,10 +22,10 @@ template <class Grid>
 void StepForward(Grid& grid) {
   grid.SetDay(AdjustDayForMonth(grid.Month(), 1, grid.Day()));
   if (grid.Month() == 12) {
-    grid.SetYear(WrapAdd(grid.Year(), 1));
+    grid.SetYear(text::WrapAdd(grid.Year(), 1));
     grid.SetMonth(1);
   } else {
-    grid.SetMonth(WrapAdd(grid.Month(), 1));
+    grid.SetMonth(text::WrapAdd(grid.Month(), 1));
   }
 }
 
@@ -34,10 +34,10 @@ template <class Grid>
 void StepBack(Grid& grid) {
   grid.SetDay(AdjustDayForMonth(grid.Month(), -1, grid.Day()));
   if (grid.Month() == 1) {
-    grid.SetYear(WrapSub(grid.Year(), 1));
+    grid.SetYear(text::WrapSub(grid.Year(), 1));
     grid.SetMonth(12);
   } else {
-    grid.SetMonth(WrapSub(grid.Month(), 1));
+    grid.SetMonth(text::WrapSub(grid.Month(), 1));
   }
 }
 

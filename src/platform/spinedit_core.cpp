@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "text/integer.h"
+#include "text/wrap.h"
 
 namespace platform {
 
@@ -32,10 +33,8 @@ void SpinEditCore::SetText(std::string text) {
   if (const auto changed = OnChange) changed();
 }
 
-void SpinEditCore::Step(int delta) {
-  // Unsigned addition wraps; the conversion back to int32 is modular (C++20).
-  const std::uint32_t sum = static_cast<std::uint32_t>(Value()) + static_cast<std::uint32_t>(delta);
-  SetValue(static_cast<std::int32_t>(sum));
+void SpinEditCore::Step(std::int32_t delta) {
+  SetValue(text::WrapAdd(Value(), delta));
 }
 
 void SpinEditCore::FocusLost() {

@@ -45,7 +45,7 @@ class SpinEditCore {
 
   // Adds delta to the value read, wrapping in 32 bits, and writes the result
   // with the clamp of SetValue.
-  void Step(int delta);
+  void Step(std::int32_t delta);
 
   // Leaving the field: rewrites the value (which clamps it) only when the
   // limits differ and the value read lies outside them, so a text that is not

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "settings/limit.h"
 #include "settings/working_lines.h"
 #include "text/errors.h"
 #include "text/sjis.h"

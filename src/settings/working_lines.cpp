@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "settings/limit.h"
+#include "text/errors.h"
+#include "text/sjis.h"
 
 namespace settings {
+using namespace text::literals;
+
 namespace {
 
 constexpr std::string_view kBreak = "\r\n";
@@ -38,6 +41,12 @@ bool EndsWithBreak(std::string_view text) {
 }
 
 }  // namespace
+
+void CheckWorkingSize(std::uint64_t size) {
+  if (size > kWorkingTextLimit) {
+    throw text::RangeError("文字列の大きさが メモ の制限を越えました"_sj);
+  }
+}
 
 std::string AdjustLineBreaks(std::string_view bytes) {
   bytes = bytes.substr(0, bytes.find('\0'));
@@ -84,14 +93,6 @@ void ReplaceLine(std::string& text, int index, std::string_view line) {
   text.replace(span->begin, oldLength, line);
 }
 
-void AddLine(std::string& text, std::string_view line) {
-  const bool needsBreak = !text.empty() && !EndsWithBreak(text);
-  CheckWorkingSize(std::uint64_t{text.size()} + (needsBreak ? kBreak.size() : 0) +
-                   line.size() + kBreak.size());
-  if (needsBreak) text.append(kBreak);
-  text.append(line).append(kBreak);
-}
-
 void WriteLineAdding(std::string& text, int index, std::string_view line) {
   if (index < 0) return;
   const int count = LineCount(text);
@@ -108,6 +109,10 @@ void WriteLineAdding(std::string& text, int index, std::string_view line) {
   if (needsBreak) text.append(kBreak);
   for (std::uint64_t i = 0; i < emptyLines; ++i) text.append(kBreak);
   text.append(line).append(kBreak);
+}
+
+void AddLine(std::string& text, std::string_view line) {
+  WriteLineAdding(text, LineCount(text), line);
 }
 
 }  // namespace settings

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ namespace settings {
 // Bytes the working lines can hold. A memo of a 16-bit edit control holds at
 // most this much text; a longer text raises "文字列の大きさが メモ の制限を越えました".
 inline constexpr std::size_t kWorkingTextLimit = 65535;
+
+// Raises "文字列の大きさが メモ の制限を越えました" when a text of `size` bytes
+// would not fit the working lines.
+void CheckWorkingSize(std::uint64_t size);
 
 // The longest line Line() returns, in bytes.
 inline constexpr std::size_t kLineReadLimit = 4096;
@@ -35,15 +40,16 @@ std::string Line(std::string_view text, int index);
 // memo-limit error (text unchanged) if the result would exceed the limit.
 void ReplaceLine(std::string& text, int index, std::string_view line);
 
-// Appends `line` followed by CR LF. A text whose last line has no break gets
-// one first, so that `line` starts a line of its own. Raises the memo-limit
-// error (text unchanged) if the result would exceed the limit.
-void AddLine(std::string& text, std::string_view line);
-
 // Writes line `index` for the settings page. As ReplaceLine, except that
 // missing lines are added first: empty ones up to the line it writes, which
-// then ends in CR LF. So a file that lacks a code line can be repaired from the
-// page. Every other line keeps its bytes; a negative index does nothing.
+// then ends in CR LF; a text whose last line has no break gets one first. So a
+// file that lacks a code line can be repaired from the page. Every other line
+// keeps its bytes; a negative index does nothing. Raises the memo-limit error
+// (text unchanged) if the result would exceed the limit.
 void WriteLineAdding(std::string& text, int index, std::string_view line);
+
+// Appends `line` followed by CR LF, as a line of its own: WriteLineAdding one
+// past the last line.
+void AddLine(std::string& text, std::string_view line);
 
 }  // namespace settings

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "daterules/test_names.h"
+#include "support/row_names.h"
 #include "text/errors.h"
 #include "text/sjis.h"
 

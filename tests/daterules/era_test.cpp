@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "daterules/test_names.h"
+#include "support/row_names.h"
 #include "text/sjis.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "daterules/test_names.h"
+#include "support/row_names.h"
 
 namespace {
 
