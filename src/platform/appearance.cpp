@@ -83,7 +83,7 @@ void InstallAppearance() {
   // for them wherever they are asked for by name.
   QFont::insertSubstitutions(DesignFace(), DesignSubstitutes());
   QFont::insertSubstitutions(FixedPitchFace(), FixedPitchSubstitutes());
-  QApplication::setFont(GothicFont(19));
+  QApplication::setFont(GothicFont(kFontPixelHeight));
 }
 
 }  // namespace platform

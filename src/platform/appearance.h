@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// The character height of the window's font, in pixels, for every control
+// that does not state its own.
+inline constexpr int kFontPixelHeight = 19;
+
 // Registers the substitutes for the window's font face (the metric-compatible
 // IPAPGothic first, then any CJK Gothic) and makes it the application font.
 void InstallAppearance();

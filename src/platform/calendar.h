@@ -53,7 +53,8 @@ class TCalendar : public QWidget {
   // Runs through platform::Dispatch when the user's move changed the date.
   std::function<void()> OnChange;
 
-  CalendarCore& Core() { return core_; }
+  // The rules behind the grid, to read (the date changes only through the
+  // setters above and the user's moves).
   const CalendarCore& Core() const { return core_; }
 
   // Where a cell is drawn, in widget coordinates: columns of width

@@ -176,6 +176,9 @@ class CalendarAccessible : public QAccessibleWidget, public QAccessibleTableInte
   mutable std::array<QAccessible::Id, kCells> cellIds_{};
 };
 
+// QAccessible asks the factories with the class name from the object's meta
+// object (Q_OBJECT), namespace included: renaming TCalendar or its namespace,
+// or dropping its Q_OBJECT, silently turns this interface off.
 QAccessibleInterface* CalendarFactory(const QString& key, QObject* object) {
   if (key != QLatin1String("platform::TCalendar")) return nullptr;
   auto* calendar = qobject_cast<TCalendar*>(object);

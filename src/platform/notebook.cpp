@@ -16,8 +16,6 @@ TPage* TNotebook::AddPage(std::string_view name) {
   return page;
 }
 
-TPage* TNotebook::Page(int index) const { return static_cast<TPage*>(widget(index)); }
-
 void TNotebook::SetPageIndex(int index) {
   if (index < 0 || index >= count() || index == currentIndex()) return;
   // QStackedLayout hides the old page and, when the focus was on it, gives

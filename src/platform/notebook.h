@@ -21,7 +21,6 @@ class TNotebook : public QStackedWidget {
  public:
   explicit TNotebook(QWidget* parent);
   TPage* AddPage(std::string_view name);
-  TPage* Page(int index) const;
   int PageIndex() const { return currentIndex(); }
   void SetPageIndex(int index);
 };

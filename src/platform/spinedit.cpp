@@ -39,7 +39,8 @@ bool InsertsText(const QKeyEvent* e) {
   return !(mods & Qt::ControlModifier) || (mods & Qt::AltModifier);
 }
 
-constexpr int kFrame = 2;  // width of the sunken border
+constexpr int kFrame = 2;         // width of the sunken border
+constexpr int kButtonWidth = 15;  // width of the arrow buttons
 constexpr int kRepeatDelayMs = 400;
 constexpr int kRepeatIntervalMs = 100;
 
@@ -238,7 +239,7 @@ void TSpinEdit::showEvent(QShowEvent* event) {
   // out its text in the inherited font, which is already loaded.
   if (!digitFontSet_) {
     digitFontSet_ = true;
-    editor_->setFont(DigitFont(font().pixelSize() > 0 ? font().pixelSize() : 19));
+    editor_->setFont(DigitFont(font().pixelSize() > 0 ? font().pixelSize() : kFontPixelHeight));
   }
   QWidget::showEvent(event);
 }

@@ -68,9 +68,6 @@ class TSpinEdit : public QWidget {
   QAbstractButton* UpButton() const;
   QAbstractButton* DownButton() const;
 
-  // Width of the arrow buttons in pixels.
-  static constexpr int kButtonWidth = 15;
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

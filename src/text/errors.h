@@ -5,21 +5,25 @@
 // window system does, and shows the message in the error box.
 #pragma once
 
-#include <stdexcept>
+#include <exception>
+#include <memory>
 #include <string>
 
 namespace text {
 
-class ProgramError : public std::runtime_error {
+class ProgramError : public std::exception {
  public:
   explicit ProgramError(std::string sjisMessage)
-      : std::runtime_error(sjisMessage), message_(std::move(sjisMessage)) {}
+      : message_(std::make_shared<const std::string>(std::move(sjisMessage))) {}
   // The message in Shift-JIS, exactly as the error box shows it (before the
-  // full stop the box may add).
-  const std::string& Message() const noexcept { return message_; }
+  // full stop the box may add), every byte kept.
+  const std::string& Message() const noexcept { return *message_; }
+  // The same bytes as a C string (so it ends at a NUL byte of the message).
+  const char* what() const noexcept override { return message_->c_str(); }
 
  private:
-  std::string message_;
+  // Shared, so that copying the exception while it is thrown cannot fail.
+  std::shared_ptr<const std::string> message_;
 };
 
 // A text that is not an integer by the integer-text rule.
