@@ -1,10 +1,9 @@
 #include "platform/calendar_accessible.h"
 
-#include <QAccessible>
 #include <QAccessibleWidget>
-#include <QPointer>
 #include <array>
 
+#include "platform/accessible.h"
 #include "platform/calendar.h"
 #include "platform/qtext.h"
 
@@ -21,65 +20,23 @@ int CurrentIndex(const TCalendar& calendar) {
   return CellIndex(calendar.Core().CurrentColumn(), calendar.Core().CurrentRow());
 }
 
-// One cell of the grid. Cells have no QObject of their own; they are owned by
-// the table interface and registered with QAccessible under an id.
-class CalendarCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// One cell of the grid.
+class CalendarCellAccessible : public AccessiblePart<TCalendar>, public QAccessibleTableCellInterface {
  public:
   CalendarCellAccessible(TCalendar* calendar, int column, int row)
-      : calendar_(calendar), column_(column), row_(row) {}
+      : AccessiblePart(calendar), column_(column), row_(row) {}
 
-  const TCalendar* calendar() const { return calendar_; }
+  const TCalendar* calendar() const { return widget(); }
   int index() const { return CellIndex(column_, row_); }
 
-  bool isValid() const override { return !calendar_.isNull(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override {
-    return calendar_ ? calendar_->window()->windowHandle() : nullptr;
-  }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override {
-    return calendar_ ? QAccessible::queryAccessibleInterface(calendar_.data()) : nullptr;
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-
-  QString text(QAccessible::Text t) const override {
-    if (!calendar_ || t != QAccessible::Name) return {};
-    return ToQString(calendar_->CellText(column_, row_));
-  }
-  void setText(QAccessible::Text, const QString&) override {}
-
-  QRect rect() const override {
-    if (!calendar_) return {};
-    const QRect cell = calendar_->CellRect(column_, row_);
-    return {calendar_->mapToGlobal(cell.topLeft()), cell.size()};
-  }
   QAccessible::Role role() const override { return QAccessible::Cell; }
-  QAccessible::State state() const override {
-    QAccessible::State s;
-    if (!calendar_) {
-      s.invalid = true;
-      return s;
-    }
-    if (!calendar_->isVisible()) s.invisible = true;
-    if (calendar_->Core().DayAt(column_, row_) != 0) {
-      s.selectable = true;
-      s.focusable = true;
-    }
-    if (isSelected()) {
-      s.selected = true;
-      if (calendar_->hasFocus()) s.focused = true;
-    }
-    return s;
-  }
-
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
     return nullptr;
   }
 
-  bool isSelected() const override { return calendar_ && CurrentIndex(*calendar_) == index(); }
+  // QAccessibleTableCellInterface
+  bool isSelected() const override { return widget() && CurrentIndex(*widget()) == index(); }
   QList<QAccessibleInterface*> columnHeaderCells() const override {
     if (row_ == 0) return {};
     QAccessibleInterface* grid = parent();
@@ -94,8 +51,21 @@ class CalendarCellAccessible : public QAccessibleInterface, public QAccessibleTa
   int rowExtent() const override { return 1; }
   QAccessibleInterface* table() const override { return parent(); }
 
+ protected:
+  QString Name(const TCalendar& grid) const override { return ToQString(grid.CellText(column_, row_)); }
+  QRect Place(const TCalendar& grid) const override { return grid.CellRect(column_, row_); }
+  void AddState(const TCalendar& grid, QAccessible::State& s) const override {
+    if (grid.Core().DayAt(column_, row_) != 0) {
+      s.selectable = true;
+      s.focusable = true;
+    }
+    if (CurrentIndex(grid) == index()) {
+      s.selected = true;
+      if (grid.hasFocus()) s.focused = true;
+    }
+  }
+
  private:
-  QPointer<TCalendar> calendar_;
   int column_;
   int row_;
 };
@@ -176,41 +146,19 @@ class CalendarAccessible : public QAccessibleWidget, public QAccessibleTableInte
   mutable std::array<QAccessible::Id, kCells> cellIds_{};
 };
 
-// QAccessible asks the factories with the class name from the object's meta
-// object (Q_OBJECT), namespace included: renaming TCalendar or its namespace,
-// or dropping its Q_OBJECT, silently turns this interface off.
-QAccessibleInterface* CalendarFactory(const QString& key, QObject* object) {
-  if (key != QLatin1String("platform::TCalendar")) return nullptr;
-  auto* calendar = qobject_cast<TCalendar*>(object);
-  return calendar ? new CalendarAccessible(calendar) : nullptr;
-}
-
-void SendCellEvent(TCalendar* calendar, QAccessible::Event type) {
-  QAccessibleEvent event(calendar, type);
-  event.setChild(CurrentIndex(*calendar));
-  QAccessible::updateAccessibility(&event);
-}
-
 }  // namespace
 
-void InstallCalendarAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(&CalendarFactory);
-    return true;
-  }();
-  (void)installed;
-}
+void InstallCalendarAccessibility() { InstallAccessibleFactory<TCalendar, CalendarAccessible>(); }
 
 void NotifyCalendarDateChanged(TCalendar* calendar) {
   if (!QAccessible::isActive()) return;
-  QAccessibleEvent texts(calendar, QAccessible::VisibleDataChanged);
-  QAccessible::updateAccessibility(&texts);
-  SendCellEvent(calendar, QAccessible::Selection);
-  if (calendar->hasFocus()) SendCellEvent(calendar, QAccessible::Focus);
+  SendAccessibleEvent(calendar, QAccessible::VisibleDataChanged);
+  SendAccessibleEvent(calendar, QAccessible::Selection, CurrentIndex(*calendar));
+  if (calendar->hasFocus()) NotifyCalendarFocus(calendar);
 }
 
 void NotifyCalendarFocus(TCalendar* calendar) {
-  if (QAccessible::isActive()) SendCellEvent(calendar, QAccessible::Focus);
+  SendAccessibleEvent(calendar, QAccessible::Focus, CurrentIndex(*calendar));
 }
 
 }  // namespace platform

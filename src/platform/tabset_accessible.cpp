@@ -1,10 +1,9 @@
 #include "platform/tabset_accessible.h"
 
-#include <QAccessible>
 #include <QAccessibleWidget>
-#include <QPointer>
 #include <vector>
 
+#include "platform/accessible.h"
 #include "platform/application.h"
 #include "platform/qtext.h"
 #include "platform/tabset.h"
@@ -12,47 +11,12 @@
 namespace platform {
 namespace {
 
-// One page tab of the strip. Tabs have no QObject of their own; they are owned
-// by the list interface and registered with QAccessible under an id.
-class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+// One page tab of the strip, with a press action that selects it.
+class TabAccessible : public AccessiblePart<TTabSet>, public QAccessibleActionInterface {
  public:
-  TabAccessible(TTabSet* strip, int index) : strip_(strip), index_(index) {}
+  TabAccessible(TTabSet* strip, int index) : AccessiblePart(strip), index_(index) {}
 
-  bool isValid() const override { return !strip_.isNull(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return strip_ ? strip_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* parent() const override {
-    return strip_ ? QAccessible::queryAccessibleInterface(strip_.data()) : nullptr;
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-
-  QString text(QAccessible::Text t) const override {
-    if (!strip_ || t != QAccessible::Name) return {};
-    return ToQString(strip_->TabCaption(index_));
-  }
-  void setText(QAccessible::Text, const QString&) override {}
-
-  QRect rect() const override {
-    if (!strip_) return {};
-    const QRect r = strip_->TabRect(index_);
-    return {strip_->mapToGlobal(r.topLeft()), r.size()};
-  }
   QAccessible::Role role() const override { return QAccessible::PageTab; }
-  QAccessible::State state() const override {
-    QAccessible::State s;
-    if (!strip_) {
-      s.invalid = true;
-      return s;
-    }
-    s.selectable = true;
-    s.selected = strip_->TabIndex() == index_;
-    s.invisible = !strip_->isVisible();
-    return s;
-  }
-
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
     return nullptr;
@@ -62,14 +26,21 @@ class TabAccessible : public QAccessibleInterface, public QAccessibleActionInter
   QStringList actionNames() const override { return {pressAction()}; }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
   void doAction(const QString& name) override {
-    if (name != pressAction() || !strip_) return;
-    TTabSet* strip = strip_;
+    TTabSet* strip = widget();
+    if (name != pressAction() || strip == nullptr) return;
     const int index = index_;
     Dispatch([strip, index] { strip->SetTabIndex(index); });
   }
 
+ protected:
+  QString Name(const TTabSet& strip) const override { return ToQString(strip.TabCaption(index_)); }
+  QRect Place(const TTabSet& strip) const override { return strip.TabRect(index_); }
+  void AddState(const TTabSet& strip, QAccessible::State& s) const override {
+    s.selectable = true;
+    s.selected = strip.TabIndex() == index_;
+  }
+
  private:
-  QPointer<TTabSet> strip_;
   int index_;
 };
 
@@ -111,29 +82,10 @@ class TabSetAccessible : public QAccessibleWidget {
   mutable std::vector<QAccessible::Id> tabIds_;
 };
 
-// QAccessible asks the factories with the class name from the object's meta
-// object (Q_OBJECT), namespace included: renaming TTabSet or its namespace, or
-// dropping its Q_OBJECT, silently turns this interface off.
-QAccessibleInterface* TabSetFactory(const QString& key, QObject* object) {
-  if (key != QLatin1String("platform::TTabSet")) return nullptr;
-  auto* strip = qobject_cast<TTabSet*>(object);
-  return strip ? new TabSetAccessible(strip) : nullptr;
-}
-
 }  // namespace
 
-void InstallTabSetAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(&TabSetFactory);
-    return true;
-  }();
-  (void)installed;
-}
+void InstallTabSetAccessibility() { InstallAccessibleFactory<TTabSet, TabSetAccessible>(); }
 
-void NotifyTabSetSelection(TTabSet* strip) {
-  if (!QAccessible::isActive()) return;
-  QAccessibleEvent event(strip, QAccessible::Selection);
-  QAccessible::updateAccessibility(&event);
-}
+void NotifyTabSetSelection(TTabSet* strip) { SendAccessibleEvent(strip, QAccessible::Selection); }
 
 }  // namespace platform
