@@ -32,7 +32,9 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/settings.h"
+#include "settings/codes.h"
+#include "settings/settings_file.h"
+#include "settings/working_lines.h"
 #include "text/errors.h"
 #include "text/integer.h"
 #include "text/sjis.h"

@@ -1,12 +1,17 @@
 #include "app/Unit1.h"
 
+#include <string>
+#include <utility>
+
 #include "daterules/age.h"
 #include "daterules/datetext.h"
 #include "daterules/era.h"
 #include "daterules/monthstep.h"
 #include "platform/application.h"
 #include "platform/environment.h"
-#include "settings/settings.h"
+#include "settings/codes.h"
+#include "settings/settings_file.h"
+#include "settings/working_lines.h"
 #include "text/integer.h"
 #include "text/sjis.h"
 

@@ -1,8 +1,8 @@
 #include "platform/application.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMessageBox>
+#include <utility>
 
 #include "platform/qtext.h"
 

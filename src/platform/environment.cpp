@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <optional>
+#include <utility>
 
 #include "platform/qtext.h"
 

@@ -1,5 +1,7 @@
 #include "platform/memo.h"
 
+#include <utility>
+
 #include "platform/qtext.h"
 
 namespace platform {

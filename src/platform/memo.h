@@ -6,7 +6,6 @@
 
 #include <QPlainTextEdit>
 #include <string>
-#include <string_view>
 
 namespace platform {
 

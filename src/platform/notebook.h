@@ -7,7 +7,6 @@
 
 #include <QStackedWidget>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {

@@ -1,5 +1,6 @@
 #include "platform/spinedit_core.h"
 
+#include <optional>
 #include <utility>
 
 #include "text/integer.h"

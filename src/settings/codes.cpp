@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "settings/working_lines.h"
 #include "text/integer.h"

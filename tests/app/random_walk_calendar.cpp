@@ -12,7 +12,7 @@
 
 #include "app/random_walk.h"
 #include "platform/qtext.h"
-#include "settings/settings.h"
+#include "settings/codes.h"
 #include "text/integer.h"
 #include "text/sjis.h"
 
