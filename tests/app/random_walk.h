@@ -17,6 +17,7 @@
 #include "app/form_fixture.h"
 #include "platform/calendar.h"
 #include "text/integer.h"
+#include "text/wrap.h"
 
 namespace walk {
 
@@ -41,10 +42,9 @@ inline std::string SettledText(FieldRule rule, const std::string& typed, std::in
 
 // The value a step writes: the value read plus delta, wrapping in 32 bits, then
 // brought into lowest…highest when those differ.
-inline std::int32_t SteppedValue(std::int32_t value, int delta, std::int32_t lowest,
+inline std::int32_t SteppedValue(std::int32_t value, std::int32_t delta, std::int32_t lowest,
                                  std::int32_t highest) {
-  auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) +
-                                     static_cast<std::uint32_t>(delta));
+  std::int32_t v = text::WrapAdd(value, delta);
   if (lowest != highest) {
     if (v < lowest) {
       v = lowest;
@@ -151,7 +151,6 @@ class RandomWalk : public FormTest {
   void FocusByClickOrTab(QWidget* target);
   void TabTo(QWidget* target);
   // Text committed by an input method, as typed with a Japanese keyboard.
-  static void Commit(QWidget* target, const char* utf8);
   QString PasteText();
   QPoint GridPoint();
   std::int32_t DayPickedAt(QPoint point) const;

@@ -11,6 +11,7 @@
 #include "app/random_walk.h"
 #include "daterules/era.h"
 #include "platform/qtext.h"
+#include "support/input_method.h"
 #include "text/integer.h"
 
 namespace walk {
@@ -147,7 +148,7 @@ std::string RandomWalk::TypeKey(Field& field) {
   if (Chance(8)) {
     Count("field input method");
     const char* commit = OneOf(kFieldCommits);
-    Commit(editor, commit);
+    CommitText(editor, QString::fromUtf8(commit));
     return what + "input method " + commit;
   }
   Count("field key");

@@ -13,6 +13,7 @@
 #include "app/random_walk.h"
 #include "platform/qtext.h"
 #include "settings/codes.h"
+#include "support/input_method.h"
 #include "text/integer.h"
 #include "text/sjis.h"
 
@@ -222,7 +223,7 @@ std::string RandomWalk::EditFullDate() {
     }
     case 1: {
       const char* commit = OneOf(kEdit1Commits);
-      Commit(edit, commit);
+      CommitText(edit, QString::fromUtf8(commit));
       return std::string("Edit1 input method ") + commit;
     }
     case 2:

@@ -8,6 +8,15 @@
 // its change rule leaves, every field change must have been reported exactly
 // once, and every result panel must equal the rules recomputed from the fields.
 //
+// The result panels and the month caption are compared with the program's own
+// rule functions (daterules::AgeText, ZodiacText, SchoolStageText,
+// MonthCaptionText) applied to what the fields and the grid hold: the walk
+// checks the wiring (which reaction runs when, on which values, in which
+// order), not the rules, which the table tests of tests/daterules check
+// against worked examples. The field texts, steps, month steps and grid cells
+// are checked against the expectations in random_walk.h, worked out from the
+// rules alone.
+//
 // CALENDAR_WALK_ACTIONS: number of actions (default 100000).
 // CALENDAR_WALK_SEED: the seed (default kDefaultSeed).
 // CALENDAR_WALK_TRACE=1: print every action as it is done (to find the action a
@@ -15,7 +24,6 @@
 // A failure names the seed, the action's index and the actions before it.
 // The actions themselves are in random_walk_age.cpp and random_walk_calendar.cpp.
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <cstdio>
@@ -195,12 +203,6 @@ void RandomWalk::TabTo(QWidget* target) {
     QWidget* from = QApplication::focusWidget();
     QTest::keyClick(from != nullptr ? from : f_, key);
   }
-}
-
-void RandomWalk::Commit(QWidget* target, const char* utf8) {
-  QInputMethodEvent event;
-  event.setCommitString(QString::fromUtf8(utf8));
-  QApplication::sendEvent(target, &event);
 }
 
 // The tab strip, open on every page.

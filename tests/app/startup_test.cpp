@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "app/form_fixture.h"
+#include "support/row_names.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"blanks_before_code", "   3", 908, 691},
                     PlaceCase{"hex_code", "$7", 10, 10}, PlaceCase{"other_code", "8", -1, -1},
                     PlaceCase{"negative_code", "-5", -1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName{});
 
 struct StartPageCase {
   const char* name;
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StartPageCase{"spare_page", "3", 3, 0, true},
                     StartPageCase{"work_page", "4", 4, 0, true},
                     StartPageCase{"past_the_pages", "5", 1, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName{});
 
 struct BadFileCase {
   const char* name;
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "'4294967296' は整数ではありません.", false},
         BadFileCase{"nul_cuts_the_text", std::string("5\r\n\0" "1\r\n", 7), "'' は整数ではありません.", true},
         BadFileCase{"start_page_not_a_number", "5\r\nx\r\n", "'x' は整数ではありません.", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName{});
 
 TEST_F(StartUp, LoneBreaksAndExtraLinesAreKept) {
   WriteIni("7\n1\rextra \x81\xFF line");

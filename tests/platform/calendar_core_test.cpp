@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "support/row_names.h"
 #include "text/errors.h"
 #include "text/integer.h"
 #include "text/sjis.h"
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         MonthShape{"Feb2023_common", Ymd(2023, 2, 10), -2, 2, 5},
         MonthShape{"Jan_year_1", Ymd(1, 1, 1), 0, 3, 5},
         MonthShape{"Dec_9999", Ymd(9999, 12, 31), -2, 5, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName{});
 
 TEST(CalendarCoreTest, WholeMonthsReadAsOnAWallCalendar) {
   EXPECT_EQ(DayRows(CalendarCore(Ymd(2024, 6, 1))),
@@ -211,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"day_30_in_February_ignored", Ymd(2024, 2, 10), kD, 30, Ymd(2024, 2, 10)},
         SetCase{"day_29_in_leap_February", Ymd(2024, 2, 10), kD, 29, Ymd(2024, 2, 29)},
         SetCase{"day_29_in_common_February_ignored", Ymd(2023, 2, 10), kD, 29, Ymd(2023, 2, 10)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName{});
 
 TEST(CalendarCoreTest, CurrentCellFollowsTheDay) {
   CalendarCore core(Ymd(2024, 5, 15));
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PickCase{"right_of_grid", 7, 2, false, 15},
                     PickCase{"below_grid", 3, 7, false, 15},
                     PickCase{"far_away", INT_MIN, INT_MAX, false, 15}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName{});
 
 struct MoveCase {
   const char* name;
@@ -302,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"ctrl_page_up", kMay(15), M::FirstRow, true, 1},
         MoveCase{"ctrl_page_down", kMar(3), M::LastRow, true, 31},
         MoveCase{"ctrl_page_down_onto_empty", kMay(15), M::LastRow, false, 15}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName{});
 
 }  // namespace
 }  // namespace platform

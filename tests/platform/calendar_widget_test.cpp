@@ -14,6 +14,7 @@
 #include "platform/application.h"
 #include "platform/environment.h"
 #include "platform/qtext.h"
+#include "support/row_names.h"
 #include "text/errors.h"
 #include "text/sjis.h"
 
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LocaleCase{"ja_JP", "ja_JP", "日 月 火 水 木 金 土"},
                     LocaleCase{"en_US", "en_US", "Sun Mon Tue Wed Thu Fri Sat"},
                     LocaleCase{"de_DE", "de_DE", "So. Mo. Di. Mi. Do. Fr. Sa."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName{});
 
 TEST_F(CalendarWidgetTest, ReleaseOnADayCellPicksItOtherCellsAreRefused) {
   QTest::mouseClick(calendar.get(), Qt::LeftButton, {}, At(1, 4));
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"page_down_onto_empty", Qt::Key_PageDown, Qt::NoModifier, 15},
                     KeyCase{"ctrl_page_up", Qt::Key_PageUp, Qt::ControlModifier, 1},
                     KeyCase{"ctrl_home_onto_empty", Qt::Key_Home, Qt::ControlModifier, 15}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName{});
 
 TEST_F(CalendarWidgetTest, TabLeavesTheGridAndTakesTheFocusFrameAlong) {
   QWidget window;

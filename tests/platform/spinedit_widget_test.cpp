@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -15,6 +14,7 @@
 
 #include "platform/application.h"
 #include "platform/environment.h"
+#include "support/input_method.h"
 #include "text/integer.h"
 #include "text/errors.h"
 
@@ -32,12 +32,6 @@ class KeyCounter : public QObject {
     return false;
   }
 };
-
-void Commit(QWidget* w, const QString& s) {
-  QInputMethodEvent e;
-  e.setCommitString(s);
-  QApplication::sendEvent(w, &e);
-}
 
 // A window with an edit before and after the field, so focus can enter and
 // leave it. The field shows `start`; every report is logged with the text the
@@ -120,11 +114,11 @@ TEST_F(SpinEditWidget, Typing) {
       {"backspace", "12", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); }, "1", 1},
       {"Enter refused", "1", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, "1", 0},
       {"caret moves report nothing", "12", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Home); }, "12", 0},
-      {"input method digit", "1", [](QWidget* w) { Commit(w, "7"); }, "17", 1},
+      {"input method digit", "1", [](QWidget* w) { CommitText(w, "7"); }, "17", 1},
       {"input method full-width digit refused", "1",
-       [](QWidget* w) { Commit(w, QString::fromUtf8("\xEF\xBC\x95")); }, "1", 0},
+       [](QWidget* w) { CommitText(w, QString::fromUtf8("\xEF\xBC\x95")); }, "1", 0},
       {"input method keeps only what may be typed", "1",
-       [](QWidget* w) { Commit(w, QString::fromUtf8("2\xE5\xB9\xB4" "3")); }, "123", 1},
+       [](QWidget* w) { CommitText(w, QString::fromUtf8("2\xE5\xB9\xB4" "3")); }, "123", 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

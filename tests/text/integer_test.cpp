@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <limits>
 #include <optional>
 
+#include "support/row_names.h"
 #include "text/errors.h"
 #include "text/sjis.h"
 
@@ -76,13 +76,7 @@ TEST_P(IntegerText, FollowsTheIntegerTextRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IntegerText, testing::ValuesIn(kIntCases),
-                         [](const testing::TestParamInfo<IntCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+                         RowName{});
 
 TEST(IntegerText, EmbeddedNulIsNotAnInteger) {
   EXPECT_EQ(text::TryStrToInt(std::string_view("1\0", 2)), std::nullopt);
