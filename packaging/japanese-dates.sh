@@ -1,0 +1,25 @@
+# The program reads today's date in the Japanese short-date form (2024/03/05)
+# and reports an error in any other. When the date format in force is not
+# Japanese, this makes the Japanese one rule dates only (LC_TIME); messages,
+# numbers and everything else keep the user's locale. LC_ALL would override
+# LC_TIME, so its value moves to LANG, where it still rules every other
+# category.
+#
+# POSIX sh, sourced: scripts/run sources it, and the build copies it into the
+# menu launcher calendar-ja. Afterwards japanese_dates is "set" when it changed
+# the environment ("kept" otherwise) and japanese_dates_locale names the
+# locale that was in force.
+japanese_dates_locale=${LC_ALL:-${LC_TIME:-${LANG:-}}}
+case $japanese_dates_locale in
+  ja_JP*|ja.*|ja|ja@*) japanese_dates=kept ;;
+  *)
+    if [ -n "${LC_ALL:-}" ]; then
+      LANG=$LC_ALL
+      export LANG
+      unset LC_ALL
+    fi
+    LC_TIME=ja_JP.UTF-8
+    export LC_TIME
+    japanese_dates=set
+    ;;
+esac
