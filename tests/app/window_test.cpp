@@ -7,6 +7,26 @@ namespace {
 
 using Window = FormTest;
 
+// Records which widgets receive the keyboard focus while it is installed.
+class FocusLog : public QObject {
+ public:
+  FocusLog() { qApp->installEventFilter(this); }
+  ~FocusLog() override { qApp->removeEventFilter(this); }
+  std::vector<QObject*> received;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) received.push_back(watched);
+    return false;
+  }
+};
+
+// The widget that holds the focus for a control: a number field's editor.
+QWidget* FocusTarget(TForm1& form, const char* name) {
+  if (auto* field = form.findChild<platform::TSpinEdit*>(name)) return field->Editor();
+  return form.findChild<QWidget*>(name);
+}
+
 TEST_F(Window, TabStripSwitchesPagesByMouse) {
   TForm1& form = Open();
   form.show();
@@ -46,6 +66,56 @@ TEST_F(Window, FocusFollowsThePageWhenItWasOnTheOldOne) {
   EXPECT_EQ(QApplication::focusWidget(), form.Button3);
   form.Notebook1->SetPageIndex(7);  // outside the pages: nothing
   EXPECT_EQ(form.Notebook1->PageIndex(), 2);
+}
+
+TEST_F(Window, EveryVisitPutsTheFocusOnThePagesFirstControl) {
+  TForm1& form = Open();
+  form.show();
+  QApplication::setActiveWindow(&form);
+  // Each step focuses a control of the page shown, then clicks a tab. From
+  // the second step on, the page reached had the focus on another control
+  // when it was left: the focus goes to its first control all the same.
+  struct Step {
+    const char* focused;  // on the page shown before the click
+    int tab;
+    const char* first;  // the new page's first control in its tab order
+  };
+  const Step steps[] = {
+      {"Edit1", 2, "Button3"},       {"Button5", 0, "Calendar1"}, {"Button13", 1, "SpinEdit4"},
+      {"SpinEdit3", 2, "Button3"},   {"Button10", 1, "SpinEdit4"}, {"Button1", 0, "Calendar1"},
+      {"Calendar1", 1, "SpinEdit4"}, {"RadioGroup1", 0, "Calendar1"},
+  };
+  for (const Step& step : steps) {
+    QWidget* focused = FocusTarget(form, step.focused);
+    if (focused == form.RadioGroup1) focused = form.RadioGroup1->Item(2);
+    focused->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focused->hasFocus()) << step.focused;
+    FocusLog log;
+    QTest::mouseClick(form.TabSet1, Qt::LeftButton, {}, form.TabSet1->TabRect(step.tab).center());
+    ASSERT_EQ(form.Notebook1->PageIndex(), step.tab);
+    EXPECT_EQ(QApplication::focusWidget(), FocusTarget(form, step.first))
+        << step.focused << " -> page " << step.tab;
+    // Straight there: no other control gets the focus on the way.
+    EXPECT_EQ(log.received, std::vector<QObject*>{FocusTarget(form, step.first)})
+        << step.focused << " -> page " << step.tab;
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(Window, FocusOffTheOldPageStaysWhereItIs) {
+  TForm1& form = Open();
+  form.show();
+  QApplication::setActiveWindow(&form);
+  form.Edit1->setFocus();
+  form.Notebook1->SetPageIndex(2);  // the settings page remembers Button3
+  form.setFocus();                  // the window itself, on no page
+  form.Notebook1->SetPageIndex(0);
+  EXPECT_EQ(QApplication::focusWidget(), &form);
+  form.Notebook1->SetPageIndex(2);
+  EXPECT_EQ(QApplication::focusWidget(), &form);
+  form.clearFocus();  // no focus at all
+  form.Notebook1->SetPageIndex(1);
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
 }
 
 TEST_F(Window, BothEndButtonsClose) {
