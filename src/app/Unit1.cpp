@@ -24,9 +24,7 @@ TForm1::TForm1() : TForm("カレンダー Virsion 2.0"_sj, 362, 323) {
 }
 
 void TForm1::FormCreate() {
-  std::string lines = Memo1->Text();
-  settings::LoadOrCreate(lines);
-  Memo1->SetText(std::move(lines));
+  LoadOrCreateSettings();
   PlaceWindow(settings::PositionCode(Memo1->Text()));
   Notebook1->SetPageIndex(settings::StartPageCode(Memo1->Text()));
   TabSet1->SetTabIndex(settings::StartPageCode(Memo1->Text()));
@@ -39,6 +37,23 @@ void TForm1::FormCreate() {
   SpinEdit4->SetValue(SpinEdit1->Value());
   SpinEdit5->SetValue(SpinEdit2->Value());
   SpinEdit6->SetValue(SpinEdit3->Value());
+}
+
+void TForm1::LoadOrCreateSettings() {
+  if (settings::FileExists()) {
+    Memo1->SetText(settings::Load());
+    return;
+  }
+  Memo1->SetText({});
+  AddWorkingLine("5");
+  AddWorkingLine("0");
+  settings::Save(Memo1->Text());
+}
+
+void TForm1::AddWorkingLine(const char* line) {
+  std::string lines = Memo1->Text();
+  settings::AddLine(lines, line);
+  Memo1->SetText(std::move(lines));
 }
 
 void TForm1::PlaceWindow(std::int32_t positionCode) {

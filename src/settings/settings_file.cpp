@@ -27,11 +27,15 @@ std::filesystem::file_status Status() {
   throw text::FileError(text::Format("ファイル %s を作成できません"_sj, kFileName));
 }
 
-// Reads the file's text after line-break adjustment. Reading stops one byte
-// past the memo's limit: adjustment never shortens a text before its NUL and
-// the text adjusted so far is a prefix of the whole adjusted text, so a text
-// over the limit is known by then, however large the file.
-std::string ReadAdjusted() {
+}  // namespace
+
+bool FileExists() { return std::filesystem::is_regular_file(Status()); }
+
+// Reading stops one byte past the memo's limit: adjustment never shortens a
+// text before its NUL and the text adjusted so far is a prefix of the whole
+// adjusted text, so a text over the limit is known by then, however large the
+// file.
+std::string Load() {
   QFile file(FileName());
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     throw text::FileError(text::Format("ファイル %s は開けません"_sj, kFileName));
@@ -49,11 +53,9 @@ std::string ReadAdjusted() {
   return adjusted;
 }
 
-}  // namespace
-
 void LoadOrCreate(std::string& text) {
-  if (std::filesystem::is_regular_file(Status())) {
-    text = ReadAdjusted();
+  if (FileExists()) {
+    text = Load();
     return;
   }
   text.clear();
