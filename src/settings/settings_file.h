@@ -1,9 +1,10 @@
 // "Calendar.ini": loading it into the working lines and saving them back.
 //
 // The bare name is looked up in the process's current directory at the moment
-// of each call; no path is built. A save never leaves the file half-written:
-// the new bytes go to a temporary file beside it, which replaces the old file
-// only once every byte is written.
+// of each call; no path is built. A save writes the new bytes to a temporary
+// file beside the old one, which replaces it only once every byte is written,
+// so that a failed save leaves the old file as it was. Where no new file can
+// take the old one's place, the old file itself is written over instead.
 #pragma once
 
 #include <string>
@@ -31,13 +32,20 @@ std::string Load();
 void LoadOrCreate(std::string& text);
 
 // Writes `text` byte for byte as the whole content of "Calendar.ini",
-// keeping an existing file's permissions.
+// keeping an existing file's permissions; a symbolic link of that name stays
+// a link, and its target is written.
+// The new text goes to a temporary file that replaces the old file. Where that
+// cannot be done (the directory takes no new file, or the old file may not be
+// replaced, as in a sticky directory when someone else owns it) but the old
+// file may be written, it is truncated and written in place, as an ordinary
+// save would: nothing such a save allows is refused.
 // Raises "ファイル Calendar.ini を作成できません" when the file cannot be created
-// or replaced: the existing file is not writable (read-only), the name is a
-// directory or other non-file, or the directory does not take a new file
-// (even when the file itself is writable, so that the save stays atomic).
+// or written: the existing file is not writable (read-only), the name is a
+// directory or other non-file, or there is no file and the directory does not
+// take one.
 // Raises "ストリームへの書き込みエラー" when fewer bytes could be written than
-// the text holds; the old file then stays exactly as it was.
+// the text holds. Through a temporary file, the old file then stays exactly as
+// it was; written in place, it is left holding the bytes that were written.
 void Save(std::string_view text);
 
 }  // namespace settings
