@@ -1,9 +1,13 @@
 // The frame: tab strip and pages, closing, and what the layout puts where.
 #include <QTest>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "app/form_fixture.h"
 
 namespace {
+using namespace text::literals;
 
 using Window = FormTest;
 
@@ -116,6 +120,44 @@ TEST_F(Window, FocusOffTheOldPageStaysWhereItIs) {
   form.clearFocus();  // no focus at all
   form.Notebook1->SetPageIndex(1);
   EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
+TEST_F(Window, AReactionThatThrowsShowsTheBoxAndTheWindowGoesOn) {
+  struct Row {
+    const char* name;
+    std::function<void()> reaction;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {"program error", [] { throw text::RangeError("範囲外"_sj); }, "範囲外."},
+      {"out of memory", [] { throw std::bad_alloc(); }, "メモリが不足しています."},
+      {"the converter's failure",
+       [] { throw std::runtime_error("iconv cannot convert between CP932 and UTF-8"); },
+       "iconv cannot convert between CP932 and UTF-8."},
+      {"anything else", [] { throw 3.5; }, "原因不明のエラーが発生しました."},
+  };
+  TForm1& form = Open();
+  form.show();
+  int month = 5;
+  for (const Row& row : rows) {
+    errors_.clear();
+    form.Button13->OnClick = row.reaction;  // コピー
+    QTest::mouseClick(form.Button13, Qt::LeftButton);
+    EXPECT_EQ(errors_, std::vector<std::string>{row.shown}) << row.name;
+    // The window goes on: 進む steps the month.
+    QTest::mouseClick(form.Button12, Qt::LeftButton);
+    EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年" + std::to_string(++month) + "月") << row.name;
+    EXPECT_TRUE(form.isVisible()) << row.name;
+  }
+  // In a nested reaction: the birth month's reaction fails inside the
+  // up arrow's step, and the age update after it does not run.
+  errors_.clear();
+  const std::string age = Utf8(form.Panel6->Caption());
+  form.SpinEdit5->OnChange = [] { throw std::bad_alloc(); };
+  QTest::mouseClick(form.SpinEdit5->UpButton(), Qt::LeftButton);
+  EXPECT_EQ(errors_, std::vector<std::string>{"メモリが不足しています."});
+  EXPECT_EQ(form.SpinEdit5->Text(), "6");
+  EXPECT_EQ(Utf8(form.Panel6->Caption()), age);
 }
 
 TEST_F(Window, BothEndButtonsClose) {
