@@ -165,7 +165,8 @@ void TForm1::Action3Execute() {
 
 void TForm1::WriteWorkingLine(int index, const char* code) {
   // Missing lines are added, so that the page can repair a file that lacks
-  // one of its two code lines.
+  // one of its two code lines: replacing only existing lines would leave
+  // such a file as it was, while 設定更新 reported nothing wrong.
   std::string lines = Memo1->Text();
   settings::WriteLineAdding(lines, index, code);
   Memo1->SetText(std::move(lines));
