@@ -29,9 +29,7 @@ TForm1::TForm1() : TForm("カレンダー Virsion 2.0"_sj, 362, 323) {
 }
 
 void TForm1::FormCreate() {
-  std::string lines = Memo1->Text();
-  settings::LoadOrCreate(lines);
-  Memo1->SetText(std::move(lines));
+  LoadOrCreateSettings();
   PlaceWindow(settings::PositionCode(Memo1->Text()));
   Notebook1->SetPageIndex(settings::StartPageCode(Memo1->Text()));
   TabSet1->SetTabIndex(settings::StartPageCode(Memo1->Text()));
@@ -44,6 +42,23 @@ void TForm1::FormCreate() {
   SpinEdit4->SetValue(SpinEdit1->Value());
   SpinEdit5->SetValue(SpinEdit2->Value());
   SpinEdit6->SetValue(SpinEdit3->Value());
+}
+
+void TForm1::LoadOrCreateSettings() {
+  if (settings::FileExists()) {
+    Memo1->SetText(settings::Load());
+    return;
+  }
+  Memo1->SetText({});
+  AddWorkingLine("5");
+  AddWorkingLine("0");
+  settings::Save(Memo1->Text());
+}
+
+void TForm1::AddWorkingLine(const char* line) {
+  std::string lines = Memo1->Text();
+  settings::AddLine(lines, line);
+  Memo1->SetText(std::move(lines));
 }
 
 void TForm1::PlaceWindow(std::int32_t positionCode) {
@@ -155,7 +170,8 @@ void TForm1::Action3Execute() {
 
 void TForm1::WriteWorkingLine(int index, const char* code) {
   // Missing lines are added, so that the page can repair a file that lacks
-  // one of its two code lines.
+  // one of its two code lines: replacing only existing lines would leave
+  // such a file as it was, while 設定更新 reported nothing wrong.
   std::string lines = Memo1->Text();
   settings::WriteLineAdding(lines, index, code);
   Memo1->SetText(std::move(lines));

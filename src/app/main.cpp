@@ -1,16 +1,22 @@
 // Calendar: a month calendar, an age calculator and their settings in one
 // window.
 #include <QApplication>
+#include <cstdlib>
+#include <memory>
 
 #include "app/Unit1.h"
 #include "platform/appearance.h"
+#include "platform/application.h"
 #include "platform/first_frame.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   platform::InstallAppearance();
-  TForm1 form;
-  platform::ReportFirstFrameIfAsked(form);
-  form.show();
+  // An error while the window is built (outside its start-up sequence, which
+  // reports its own and goes on) is shown in the error box and ends the run.
+  std::unique_ptr<TForm1> form;
+  if (!platform::RunStartStep([&form] { form = std::make_unique<TForm1>(); })) return EXIT_FAILURE;
+  platform::ReportFirstFrameIfAsked(*form);
+  form->show();
   return QApplication::exec();
 }

@@ -1,11 +1,13 @@
 // The application: entry, message loop, error box and title.
 //
-// Errors are exceptions (text::ProgramError). They are caught in exactly one
-// place: Dispatch(), which every control uses when an event arrives from the
-// window system. Nested reactions (a program write inside a handler setting off
-// another handler) run inside the outer dispatch, so a failure deep inside ends
-// every handler around it and the box is shown once. No exception crosses back
-// into Qt.
+// Errors are exceptions. They are caught in exactly one place: Dispatch(),
+// which every control uses when an event arrives from the window system (and
+// RunStartStep() for the building of the window, before any event). Nested
+// reactions (a program write inside a handler setting off another handler) run
+// inside the outer dispatch, so a failure deep inside ends every handler
+// around it and the box is shown once. Every exception is caught there, the
+// program's own errors and any other, and the program goes on: none crosses
+// back into Qt.
 #pragma once
 
 #include <functional>
@@ -17,24 +19,40 @@
 namespace platform {
 
 // Runs an event handler that enters the program from the window system. At the
-// outermost level a ProgramError is caught and reported; inside another
-// dispatch the error propagates to the outer one.
+// outermost level every exception is caught and reported in the error box;
+// inside another dispatch it propagates to the outer one.
 void Dispatch(const std::function<void()>& handler);
 
 // True while a dispatched handler runs.
 bool InDispatch();
 
+// Runs a step of the program's start that comes before any event, such as
+// building the main window, outside any dispatch, so that the start-up
+// sequence it runs still reports its own errors and goes on. An exception
+// escaping the step is reported as Dispatch reports it, and false returned:
+// the caller then ends the program.
+bool RunStartStep(const std::function<void()>& step);
+
 // Shows an error the way every error reaches the user: a modal box with the
 // stop icon and an OK button, the message with its full stop, the application
-// title as caption.
-void ReportError(const text::ProgramError& error);
+// title as caption. What the box says for each kind of exception:
+// - text::ProgramError: its message;
+// - std::bad_alloc: "メモリが不足しています";
+// - any other std::exception: its what(), shown as UTF-8 without the Shift-JIS
+//   converter (which may be what failed);
+// - anything else: "原因不明のエラーが発生しました".
+// Reporting never throws: when making or showing the box fails in turn, that
+// failure is reported instead, and if that fails too nothing is shown.
+void ReportError(const text::ProgramError& error) noexcept;
 
 // Replaces the error box (tests); an empty function restores the real box. The
-// function receives the box text (Shift-JIS, full stop included).
+// function receives the box text (Shift-JIS, full stop included; a foreign
+// what() as its bytes are).
 void SetErrorBox(std::function<void(const std::string& sjisText)> box);
 
 // The message as the box shows it: a full stop "." is added unless the message
-// is empty or its last byte is 0x2E or below.
+// is empty or its last byte is 0x2E or below. The rule reads the same on UTF-8:
+// the last byte of a character beyond ASCII is above 0x2E there too.
 std::string ErrorBoxText(std::string_view sjisMessage);
 
 // The application title from the executable's path: the file name up to its

@@ -1,5 +1,7 @@
 #include "settings/settings_file.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -26,11 +28,38 @@ std::filesystem::file_status Status() {
   throw text::FileError(text::Format("ファイル %s を作成できません"_sj, kFileName));
 }
 
-// Reads the file's text after line-break adjustment. Reading stops one byte
-// past the memo's limit: adjustment never shortens a text before its NUL and
-// the text adjusted so far is a prefix of the whole adjusted text, so a text
-// over the limit is known by then, however large the file.
-std::string ReadAdjusted() {
+[[noreturn]] void ThrowWriteError() { throw text::FileError("ストリームへの書き込みエラー"_sj); }
+
+// The whole text into an open, unbuffered file: write() then reports the bytes
+// that really reached the file; a buffered flush may drop the rest of a short
+// write unnoticed.
+void WriteAll(QFileDevice& file, std::string_view text) {
+  const qint64 size = qint64(text.size());
+  if (file.write(text.data(), size) != size) ThrowWriteError();
+}
+
+// Truncates the existing file and writes the text into it. Nothing is left to
+// fall back on: a write that stops part-way leaves the bytes written so far.
+void WriteInPlace(std::string_view text) {
+  QFile file(FileName());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    ThrowCannotCreate();
+  }
+  WriteAll(file, text);
+  // As durable as the replacing save, which syncs before it renames; a
+  // failed sync is not reported by either.
+  ::fsync(file.handle());
+}
+
+}  // namespace
+
+bool FileExists() { return std::filesystem::is_regular_file(Status()); }
+
+// Reading stops one byte past the memo's limit: adjustment never shortens a
+// text before its NUL and the text adjusted so far is a prefix of the whole
+// adjusted text, so a text over the limit is known by then, however large the
+// file.
+std::string Load() {
   QFile file(FileName());
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     throw text::FileError(text::Format("ファイル %s は開けません"_sj, kFileName));
@@ -48,11 +77,9 @@ std::string ReadAdjusted() {
   return adjusted;
 }
 
-}  // namespace
-
 void LoadOrCreate(std::string& text) {
-  if (std::filesystem::is_regular_file(Status())) {
-    text = ReadAdjusted();
+  if (FileExists()) {
+    text = Load();
     return;
   }
   text.clear();
@@ -63,7 +90,8 @@ void LoadOrCreate(std::string& text) {
 
 void Save(std::string_view text) {
   const auto status = Status();
-  if (std::filesystem::exists(status)) {
+  const bool exists = std::filesystem::exists(status);
+  if (exists) {
     if (!std::filesystem::is_regular_file(status)) ThrowCannotCreate();
     // Replacing by rename needs only a writable directory, so a read-only
     // file must be refused here: ask the file itself whether it may be
@@ -72,19 +100,25 @@ void Save(std::string_view text) {
     QFile probe(FileName());
     if (!probe.open(QIODevice::Append)) ThrowCannotCreate();
   }
-  // No direct-write fallback: where no new file can be made beside the old
-  // one, the save fails rather than overwrite the old file in place.
-  // Unbuffered, so that write() reports the bytes that really reached the
-  // file; a buffered flush may drop the rest of a short write unnoticed.
+  // First choice: a new file beside the old one that replaces it once every
+  // byte is written. QSaveFile's own direct-write fallback is off: it covers
+  // only a directory refusing the new file with EACCES, not one refusing it
+  // otherwise (an immutable directory) nor a rename that is refused.
   QSaveFile file(FileName());
   file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) ThrowCannotCreate();
-  const qint64 size = qint64(text.size());
-  // On a short write the temporary file is discarded (no commit), and the old
-  // file stays untouched.
-  if (file.write(text.data(), size) != size || !file.commit()) {
-    throw text::FileError("ストリームへの書き込みエラー"_sj);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // On a short write the temporary file is discarded (no commit), and the
+    // old file stays untouched.
+    WriteAll(file, text);
+    if (file.commit()) return;
+    if (!exists) ThrowWriteError();
+    // The new file could not take the old one's place (a sticky directory
+    // and someone else's file): the old file is written itself.
+  } else if (!exists) {
+    ThrowCannotCreate();  // no file, and none can be made
   }
+  // The directory takes no new file, but the old file may be written.
+  WriteInPlace(text);
 }
 
 }  // namespace settings

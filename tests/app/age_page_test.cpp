@@ -39,19 +39,26 @@ TEST_F(AgePage, UpArrowOnMonthTwelveWrapsAndUpdatesTwice) {
   TForm1& form = OpenOnAgePage();
   form.SpinEdit5->SetValue(12);
   int monthRuns = 0;
-  int ageRuns = 0;
   Count(form.SpinEdit5, monthRuns);
-  // The age update is the last thing each month reaction does; count the
-  // zodiac writes through the panel's text instead of hooking the handler.
-  auto inner = form.SpinEdit5->OnChange;
-  form.SpinEdit5->OnChange = [&, inner] {
-    inner();
-    ++ageRuns;
+  // Counted apart from the month reactions: the age updates, by their writes
+  // of Panel6's caption (the age). A panel ignores a write of the caption it
+  // shows, and both updates write the same age; so when each month reaction
+  // ends, a write since the last one is counted and the caption is set to a
+  // mark, which the next update's write replaces. The nested reaction ends
+  // between the two updates, so each is seen on its own.
+  const std::string mark = "no age written";
+  form.Panel6->SetCaption(mark);
+  int ageWrites = 0;
+  auto month = form.SpinEdit5->OnChange;
+  form.SpinEdit5->OnChange = [&, month] {
+    month();
+    if (form.Panel6->Caption() != mark) ++ageWrites;
+    form.Panel6->SetCaption(mark);
   };
   QTest::mouseClick(form.SpinEdit5->UpButton(), Qt::LeftButton);
   EXPECT_EQ(form.SpinEdit5->Text(), "1");
   EXPECT_EQ(monthRuns, 2);  // 13, then the nested 1
-  EXPECT_EQ(ageRuns, 2);
+  EXPECT_EQ(ageWrites, 2);  // in the nested reaction, then after it in the outer one
   EXPECT_TRUE(errors_.empty());
 }
 

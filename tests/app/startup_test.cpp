@@ -162,6 +162,33 @@ TEST_F(StartUp, DirectoryOfTheSettingsNameGivesTheCreateError) {
   EXPECT_EQ(form.Panel2->Caption(), "Panel12");
 }
 
+TEST_F(StartUp, DefaultLinesOfAFailedFirstSaveAreWrittenByTheNextUpdate) {
+  ASSERT_TRUE(QDir().mkdir("Calendar.ini"));
+  TForm1& form = Open();
+  ASSERT_EQ(errors_, std::vector<std::string>{"ファイル Calendar.ini を作成できません."});
+  // Cleared, "5" and "0" added, then the save failed: the lines stay.
+  EXPECT_EQ(form.Memo1->Text(), "5\r\n0\r\n");
+  ASSERT_TRUE(QDir().rmdir("Calendar.ini"));
+  form.show();
+  const auto press = [&form](const char* button) {
+    QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
+  };
+  form.TabSet1->SetTabIndex(2);
+  press("Button10");  // 設定更新
+  EXPECT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(ReadIni(), "\x35\x0D\x0A\x30\x0D\x0A");
+  EXPECT_EQ(form.Notebook1->PageIndex(), 0);
+  EXPECT_EQ(form.TabSet1->TabIndex(), 0);
+  EXPECT_EQ(form.Left(), (1280 - form.Width()) / 2);
+  EXPECT_EQ(form.Top(), (1024 - form.Height()) / 2);
+  form.TabSet1->SetTabIndex(2);
+  press("Button7");  // 右下
+  press("Button10");
+  EXPECT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(ReadIni(), "3\r\n0\r\n");
+  EXPECT_EQ(form.Left(), 1280 - form.Width() - 10);
+}
+
 TEST_F(StartUp, FileLargerThanTheWorkingLinesCanHold) {
   WriteIni("5\r\n0\r\n" + std::string(70000, 'a'));
   TForm1& form = Open();

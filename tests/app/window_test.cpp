@@ -1,11 +1,35 @@
 // The frame: tab strip and pages, closing, and what the layout puts where.
 #include <QTest>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "app/form_fixture.h"
 
 namespace {
+using namespace text::literals;
 
 using Window = FormTest;
+
+// Records which widgets receive the keyboard focus while it is installed.
+class FocusLog : public QObject {
+ public:
+  FocusLog() { qApp->installEventFilter(this); }
+  ~FocusLog() override { qApp->removeEventFilter(this); }
+  std::vector<QObject*> received;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) received.push_back(watched);
+    return false;
+  }
+};
+
+// The widget that holds the focus for a control: a number field's editor.
+QWidget* FocusTarget(TForm1& form, const char* name) {
+  if (auto* field = form.findChild<platform::TSpinEdit*>(name)) return field->Editor();
+  return form.findChild<QWidget*>(name);
+}
 
 TEST_F(Window, TabStripSwitchesPagesByMouse) {
   TForm1& form = Open();
@@ -46,6 +70,94 @@ TEST_F(Window, FocusFollowsThePageWhenItWasOnTheOldOne) {
   EXPECT_EQ(QApplication::focusWidget(), form.Button3);
   form.Notebook1->SetPageIndex(7);  // outside the pages: nothing
   EXPECT_EQ(form.Notebook1->PageIndex(), 2);
+}
+
+TEST_F(Window, EveryVisitPutsTheFocusOnThePagesFirstControl) {
+  TForm1& form = Open();
+  form.show();
+  QApplication::setActiveWindow(&form);
+  // Each step focuses a control of the page shown, then clicks a tab. From
+  // the second step on, the page reached had the focus on another control
+  // when it was left: the focus goes to its first control all the same.
+  struct Step {
+    const char* focused;  // on the page shown before the click
+    int tab;
+    const char* first;  // the new page's first control in its tab order
+  };
+  const Step steps[] = {
+      {"Edit1", 2, "Button3"},       {"Button5", 0, "Calendar1"}, {"Button13", 1, "SpinEdit4"},
+      {"SpinEdit3", 2, "Button3"},   {"Button10", 1, "SpinEdit4"}, {"Button1", 0, "Calendar1"},
+      {"Calendar1", 1, "SpinEdit4"}, {"RadioGroup1", 0, "Calendar1"},
+  };
+  for (const Step& step : steps) {
+    QWidget* focused = FocusTarget(form, step.focused);
+    if (focused == form.RadioGroup1) focused = form.RadioGroup1->Item(2);
+    focused->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focused->hasFocus()) << step.focused;
+    FocusLog log;
+    QTest::mouseClick(form.TabSet1, Qt::LeftButton, {}, form.TabSet1->TabRect(step.tab).center());
+    ASSERT_EQ(form.Notebook1->PageIndex(), step.tab);
+    EXPECT_EQ(QApplication::focusWidget(), FocusTarget(form, step.first))
+        << step.focused << " -> page " << step.tab;
+    // Straight there: no other control gets the focus on the way.
+    EXPECT_EQ(log.received, std::vector<QObject*>{FocusTarget(form, step.first)})
+        << step.focused << " -> page " << step.tab;
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(Window, FocusOffTheOldPageStaysWhereItIs) {
+  TForm1& form = Open();
+  form.show();
+  QApplication::setActiveWindow(&form);
+  form.Edit1->setFocus();
+  form.Notebook1->SetPageIndex(2);  // the settings page remembers Button3
+  form.setFocus();                  // the window itself, on no page
+  form.Notebook1->SetPageIndex(0);
+  EXPECT_EQ(QApplication::focusWidget(), &form);
+  form.Notebook1->SetPageIndex(2);
+  EXPECT_EQ(QApplication::focusWidget(), &form);
+  form.clearFocus();  // no focus at all
+  form.Notebook1->SetPageIndex(1);
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
+TEST_F(Window, AReactionThatThrowsShowsTheBoxAndTheWindowGoesOn) {
+  struct Row {
+    const char* name;
+    std::function<void()> reaction;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {"program error", [] { throw text::RangeError("範囲外"_sj); }, "範囲外."},
+      {"out of memory", [] { throw std::bad_alloc(); }, "メモリが不足しています."},
+      {"the converter's failure",
+       [] { throw std::runtime_error("iconv cannot convert between CP932 and UTF-8"); },
+       "iconv cannot convert between CP932 and UTF-8."},
+      {"anything else", [] { throw 3.5; }, "原因不明のエラーが発生しました."},
+  };
+  TForm1& form = Open();
+  form.show();
+  int month = 5;
+  for (const Row& row : rows) {
+    errors_.clear();
+    form.Button13->OnClick = row.reaction;  // コピー
+    QTest::mouseClick(form.Button13, Qt::LeftButton);
+    EXPECT_EQ(errors_, std::vector<std::string>{row.shown}) << row.name;
+    // The window goes on: 進む steps the month.
+    QTest::mouseClick(form.Button12, Qt::LeftButton);
+    EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年" + std::to_string(++month) + "月") << row.name;
+    EXPECT_TRUE(form.isVisible()) << row.name;
+  }
+  // In a nested reaction: the birth month's reaction fails inside the
+  // up arrow's step, and the age update after it does not run.
+  errors_.clear();
+  const std::string age = Utf8(form.Panel6->Caption());
+  form.SpinEdit5->OnChange = [] { throw std::bad_alloc(); };
+  QTest::mouseClick(form.SpinEdit5->UpButton(), Qt::LeftButton);
+  EXPECT_EQ(errors_, std::vector<std::string>{"メモリが不足しています."});
+  EXPECT_EQ(form.SpinEdit5->Text(), "6");
+  EXPECT_EQ(Utf8(form.Panel6->Caption()), age);
 }
 
 TEST_F(Window, BothEndButtonsClose) {

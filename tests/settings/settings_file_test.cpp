@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/working_lines.h"
@@ -212,38 +214,136 @@ TEST_F(SettingsFileTest, UnreadableFileCannotBeOpened) {
 
 struct RefusedSaveRow {
   const char* name;
+  bool withFile;  // a file "5\r\n0\r\n" is there before the save
   fs::perms file;
   fs::perms directory;
 };
 
-// A file or directory that refuses the new file keeps the old file as it was.
+// Where neither a new file nor the old one may be written, the save is
+// refused and the old file kept as it was.
 TEST_F(SettingsFileTest, ReadOnlyPlacesCannotBeCreated) {
   using fs::perms;
+  const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
+  const perms readOnlyDirectory = readOnly | perms::owner_exec | perms::group_exec | perms::others_exec;
   const RefusedSaveRow rows[] = {
-      {"read-only file", perms::owner_read | perms::group_read | perms::others_read, perms::all},
-      // The file could be written in place, but only a new file beside it
-      // keeps the save atomic, and the directory takes none.
-      {"writable file in a read-only directory",
-       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
-           perms::others_read | perms::others_write,
-       perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
-           perms::others_read | perms::others_exec},
+      {"read-only file", true, readOnly, perms::all},
+      {"read-only file in a read-only directory", true, readOnly, readOnlyDirectory},
+      {"no file, read-only directory", false, perms::none, readOnlyDirectory},
   };
   for (const auto& row : rows) {
     OpenDirectory(perms::all);
-    WriteBytes("5\r\n0\r\n");
-    fs::permissions(kName, row.file);
+    fs::remove(kName);
+    if (row.withFile) {
+      WriteBytes("5\r\n0\r\n");
+      fs::permissions(kName, row.file);
+    }
     OpenDirectory(row.directory);
     const auto outcome = RunInChild([] { Save("7\r\n1\r\n"); }, true);
     if (!outcome.ran) GTEST_SKIP() << "cannot run as an unprivileged user";
     EXPECT_EQ(outcome.message, kCannotCreate) << row.name;
-    EXPECT_EQ(ReadBytes(), "5\r\n0\r\n") << row.name;
-    const auto loaded = RunInChild([] { std::string text; LoadOrCreate(text); }, true);
-    EXPECT_EQ(loaded.message, "") << row.name << ": still loads";
+    if (row.withFile) {
+      EXPECT_EQ(ReadBytes(), "5\r\n0\r\n") << row.name;
+      const auto loaded = RunInChild([] { std::string text; LoadOrCreate(text); }, true);
+      EXPECT_EQ(loaded.message, "") << row.name << ": still loads";
+    }
+    EXPECT_EQ(Entries().size(), row.withFile ? 1u : 0u) << row.name;
     OpenDirectory(perms::all);
-    fs::permissions(kName, perms::owner_read | perms::owner_write);
+    if (row.withFile) fs::permissions(kName, perms::owner_read | perms::owner_write);
   }
-  EXPECT_EQ(Entries(), std::vector<std::string>{kName});
+}
+
+// The owner and mode bits of a file, followed through links.
+std::pair<uid_t, fs::perms> OwnerAndMode(const fs::path& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return {uid_t(-1), fs::perms::unknown};
+  return {st.st_uid, fs::perms(st.st_mode & 07777)};
+}
+
+struct InPlaceRow {
+  const char* name;
+  // Prepares, as root, the directory `dir` for a save by "nobody" to the
+  // file `target`, which Calendar.ini is or links to.
+  std::function<void(const fs::path& dir, const fs::path& target, uid_t nobody)> prepare;
+  const char* target;  // relative to the test's directory
+};
+
+// Where no new file can take the old one's place but the old file may be
+// written, the save writes the file itself, as an ordinary save would.
+TEST_F(SettingsFileTest, SaveWritesInPlaceWhereNoNewFileCanReplaceTheOld) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the files to another user";
+  using fs::perms;
+  const passwd* user = getpwnam("nobody");
+  const uid_t nobody = user ? user->pw_uid : 65534;
+  const perms readOnlyDirectory = perms::owner_read | perms::owner_exec | perms::group_read |
+                                  perms::group_exec | perms::others_read | perms::others_exec;
+  const perms writableByAll = perms::owner_read | perms::owner_write | perms::group_read |
+                              perms::group_write | perms::others_read | perms::others_write;
+  const InPlaceRow rows[] = {
+      {"someone else's writable file in a read-only directory",
+       [&](const fs::path& dir, const fs::path& file, uid_t) {
+         fs::permissions(file, writableByAll);
+         fs::permissions(dir, readOnlyDirectory);
+       },
+       "Calendar.ini"},
+      {"the user's own file in someone else's read-only directory",
+       [&](const fs::path& dir, const fs::path& file, uid_t user) {
+         ASSERT_EQ(chown(file.c_str(), user, gid_t(-1)), 0);
+         fs::permissions(file, perms::owner_read | perms::owner_write);
+         fs::permissions(dir, readOnlyDirectory);
+       },
+       "Calendar.ini"},
+      {"someone else's writable file in a sticky directory",  // rename refused
+       [&](const fs::path& dir, const fs::path& file, uid_t) {
+         fs::permissions(file, writableByAll);
+         fs::permissions(dir, perms::all | perms::sticky_bit);
+       },
+       "Calendar.ini"},
+      {"a link to a writable file in a read-only directory",
+       [&](const fs::path&, const fs::path& file, uid_t) {
+         fs::permissions(file, writableByAll);
+         fs::permissions(file.parent_path(), readOnlyDirectory);
+       },
+       "real/Calendar-target.ini"},
+  };
+  for (const auto& row : rows) {
+    const fs::path target = dir_ / row.target;
+    OpenDirectory(perms::all);
+    fs::create_directories(target.parent_path());
+    WriteBytes("5\r\n0\r\n", target);
+    if (target != dir_ / kName) fs::create_symlink(target, kName);
+    row.prepare(target.parent_path(), target, nobody);
+    const auto before = OwnerAndMode(target);
+    const auto entries = Entries();
+
+    const auto outcome = RunInChild([] { Save("7\r\n1\r\n"); }, true);
+    ASSERT_TRUE(outcome.ran) << row.name;
+    EXPECT_EQ(outcome.message, "") << row.name;
+    EXPECT_EQ(ReadBytes(target), "7\r\n1\r\n") << row.name;
+    EXPECT_EQ(OwnerAndMode(target), before) << row.name;
+    EXPECT_EQ(Entries(), entries) << row.name << ": no file left beside it";
+    EXPECT_EQ(fs::is_symlink(kName), target != dir_ / kName) << row.name;
+
+    fs::permissions(target.parent_path(), perms::all);
+    OpenDirectory(perms::all);
+    fs::remove(kName);
+    fs::remove_all(dir_ / "real");
+  }
+}
+
+TEST_F(SettingsFileTest, SaveThroughALinkKeepsTheLinkAndTheTargetsMode) {
+  fs::create_directory("real");
+  WriteBytes("5\r\n0\r\n", "real/Calendar-target.ini");
+  fs::permissions("real/Calendar-target.ini", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("real/Calendar-target.ini", kName);
+  Save("9\r\n1\r\n");
+  EXPECT_TRUE(fs::is_symlink(kName));
+  EXPECT_EQ(fs::read_symlink(kName), "real/Calendar-target.ini");
+  EXPECT_EQ(ReadBytes("real/Calendar-target.ini"), "9\r\n1\r\n");
+  EXPECT_EQ(fs::status(kName).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  std::vector<std::string> real;
+  for (const auto& entry : fs::directory_iterator("real")) real.push_back(entry.path().filename());
+  EXPECT_EQ(real, std::vector<std::string>{"Calendar-target.ini"});
 }
 
 TEST_F(SettingsFileTest, WriteFailingPartWayKeepsTheOldFile) {
@@ -256,6 +356,26 @@ TEST_F(SettingsFileTest, WriteFailingPartWayKeepsTheOldFile) {
   ASSERT_TRUE(outcome.ran);
   EXPECT_EQ(outcome.message, kWriteError);
   EXPECT_EQ(ReadBytes(), "5\r\n0\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{kName});
+}
+
+// Written in place there is no old copy to keep: a write that stops part-way
+// is still reported, and leaves the file holding the bytes written so far.
+TEST_F(SettingsFileTest, WriteFailingPartWayInPlaceLeavesACutFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the file to another user";
+  const passwd* user = getpwnam("nobody");
+  WriteBytes("5\r\n0\r\n");
+  ASSERT_EQ(chown(kName.c_str(), user ? user->pw_uid : 65534, gid_t(-1)), 0);
+  OpenDirectory(fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const auto outcome = RunInChild([] { Save("7\r\n1\r\n" + std::string(100, 'x')); }, true, [] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{3, 3};
+    setrlimit(RLIMIT_FSIZE, &small);
+  });
+  ASSERT_TRUE(outcome.ran);
+  EXPECT_EQ(outcome.message, kWriteError);
+  EXPECT_EQ(ReadBytes(), "7\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{kName});
 }
 
