@@ -10,7 +10,7 @@ namespace {
 class AgePage : public FormTest {
  protected:
   TForm1& OpenOnAgePage() {
-    WriteIni("5\r\n1\r\n");
+    WriteBytes("5\r\n1\r\n");
     TForm1& form = Open();
     form.show();
     QApplication::setActiveWindow(&form);

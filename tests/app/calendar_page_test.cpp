@@ -66,7 +66,7 @@ TEST_F(CalendarPage, WeekdayComesFromTheLocaleHeader) {
 
 TEST_F(CalendarPage, CaptionTextIsTakenAsDisplayed) {
   // When the start-up stopped before the caption, the layout text is used.
-  WriteIni("5\r\n9\r\n");
+  WriteBytes("5\r\n9\r\n");
   TForm1& form = Open();
   form.show();
   DoubleClick(form, CellOf(form, 15));

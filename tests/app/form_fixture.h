@@ -7,8 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "app/Unit1.h"
 #include "platform/application.h"
 #include "platform/environment.h"
+#include "support/files.h"
 #include "text/sjis.h"
 
 class FormTest : public testing::Test {
@@ -55,15 +54,6 @@ class FormTest : public testing::Test {
     form_ = std::make_unique<TForm1>();
     return *form_;
   }
-
-  static void WriteIni(const std::string& bytes) {
-    std::ofstream(settings_file(), std::ios::binary) << bytes;
-  }
-  static std::string ReadIni() {
-    std::ifstream in(settings_file(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  static const char* settings_file() { return "Calendar.ini"; }
 
   static std::string Utf8(const std::string& sjis) { return text::SjisToUtf8(sjis); }
 

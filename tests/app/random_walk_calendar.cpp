@@ -272,7 +272,7 @@ std::string RandomWalk::UpdateSettings() {
   writesBirthYear_ = true;
   QTest::mouseClick(f_->Button10, Qt::LeftButton);
   captionFresh_ = true;
-  ExpectText(ReadIni(), WorkingText(), "Calendar.ini");
+  ExpectText(ReadBytes(), WorkingText(), "Calendar.ini");
   const int page = text::StrToInt(line1_);
   EXPECT_EQ(f_->Notebook1->PageIndex(), page);
   EXPECT_EQ(f_->TabSet1->TabIndex(), page);

@@ -66,7 +66,7 @@ void RandomWalk::Start() {
   // runs on the states the walk reaches.
   form.setUpdatesEnabled(false);
   ASSERT_TRUE(errors_.empty());
-  ASSERT_EQ(ReadIni(), WorkingText());
+  ASSERT_EQ(ReadBytes(), WorkingText());
   fields_ = {{{form.SpinEdit1, FieldRule::BaseYear, "SpinEdit1"},
               {form.SpinEdit2, FieldRule::Month, "SpinEdit2"},
               {form.SpinEdit3, FieldRule::Day, "SpinEdit3"},

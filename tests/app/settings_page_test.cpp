@@ -10,7 +10,7 @@ namespace {
 class SettingsPage : public FormTest {
  protected:
   TForm1& OpenOnSettings(const std::string& ini = "5\r\n2\r\n") {
-    WriteIni(ini);
+    WriteBytes(ini);
     TForm1& form = Open();
     form.show();
     QApplication::setActiveWindow(&form);
@@ -34,7 +34,7 @@ TEST_F(SettingsPage, ButtonsEditOnlyTheWorkingLines) {
     Press(form, row.button);
     EXPECT_EQ(form.Memo1->Text(), row.lines) << row.button;
   }
-  EXPECT_EQ(ReadIni(), "5\r\n2\r\n");
+  EXPECT_EQ(ReadBytes(), "5\r\n2\r\n");
   EXPECT_EQ(form.Notebook1->PageIndex(), 2);
 }
 
@@ -44,7 +44,7 @@ TEST_F(SettingsPage, UpdateSavesAndAppliesPlaceAndPage) {
   Press(form, "Button9");  // 年齢計算
   Press(form, "Button10");
   EXPECT_TRUE(errors_.empty());
-  EXPECT_EQ(ReadIni(), "3\r\n1\r\n");
+  EXPECT_EQ(ReadBytes(), "3\r\n1\r\n");
   EXPECT_EQ(form.Notebook1->PageIndex(), 1);
   EXPECT_EQ(form.TabSet1->TabIndex(), 1);
   // The outer size includes the frame the window system reports.
@@ -59,7 +59,7 @@ TEST_F(SettingsPage, UpdateWithoutChangeRewritesTheFileAndResetsTheDates) {
   form.Calendar1->SetMonth(8);
   SetToday(2025, 1, 2);
   Press(form, "Button10");
-  EXPECT_EQ(ReadIni(), "5\r\n2\r\n");
+  EXPECT_EQ(ReadBytes(), "5\r\n2\r\n");
   EXPECT_EQ(form.SpinEdit1->Text(), "2025");
   EXPECT_EQ(form.SpinEdit3->Text(), "2");
   EXPECT_EQ(form.SpinEdit6->Text(), "2");
@@ -95,7 +95,7 @@ TEST_F(SettingsPage, VanishedFileIsWrittenAgain) {
   Press(form, "Button3");
   Press(form, "Button10");
   EXPECT_TRUE(errors_.empty());
-  EXPECT_EQ(ReadIni(), "7\r\n2\r\n");
+  EXPECT_EQ(ReadBytes(), "7\r\n2\r\n");
   EXPECT_EQ(form.Left(), 10);
 }
 
@@ -103,12 +103,12 @@ TEST_F(SettingsPage, ExtraLinesAndBytesSurviveTheUpdate) {
   TForm1& form = OpenOnSettings("5\r\n2\r\nextra \x81\xFF\rlast");  // no final break
   Press(form, "Button3");
   Press(form, "Button10");
-  EXPECT_EQ(ReadIni(), "7\r\n2\r\nextra \x81\xFF\r\nlast");
+  EXPECT_EQ(ReadBytes(), "7\r\n2\r\nextra \x81\xFF\r\nlast");
 }
 
 TEST_F(SettingsPage, ButtonsRepairAFileThatLacksACodeLine) {
   for (const char* broken : {"5\r\n", "5", ""}) {
-    WriteIni(broken);
+    WriteBytes(broken);
     errors_.clear();
     TForm1& form = Open();
     ASSERT_EQ(errors_.size(), 1u) << broken;  // line 1 (or 0) is missing
@@ -116,7 +116,7 @@ TEST_F(SettingsPage, ButtonsRepairAFileThatLacksACodeLine) {
     Press(form, "Button8");
     Press(form, "Button10");
     EXPECT_EQ(errors_.size(), 1u) << broken;
-    EXPECT_EQ(ReadIni(), "7\r\n0\r\n") << broken;
+    EXPECT_EQ(ReadBytes(), "7\r\n0\r\n") << broken;
     EXPECT_EQ(form.Notebook1->PageIndex(), 0) << broken;
   }
 }

@@ -11,7 +11,7 @@ using StartUp = FormTest;
 
 TEST_F(StartUp, FirstStartCreatesTheDefaultFileAndFillsEveryResult) {
   TForm1& form = Open();
-  EXPECT_EQ(ReadIni(), std::string("5\r\n0\r\n"));
+  EXPECT_EQ(ReadBytes(), std::string("5\r\n0\r\n"));
   EXPECT_TRUE(errors_.empty());
   EXPECT_EQ(form.Notebook1->PageIndex(), 0);
   EXPECT_EQ(form.TabSet1->TabIndex(), 0);
@@ -45,7 +45,7 @@ class Placement : public FormTest, public testing::WithParamInterface<PlaceCase>
 
 TEST_P(Placement, FollowsThePositionCode) {
   const PlaceCase& c = GetParam();
-  WriteIni(std::string(c.code) + "\r\n0\r\n");
+  WriteBytes(std::string(c.code) + "\r\n0\r\n");
   TForm1& form = Open();
   EXPECT_TRUE(errors_.empty());
   if (c.left < 0) {
@@ -80,7 +80,7 @@ class StartPage : public FormTest, public testing::WithParamInterface<StartPageC
 
 TEST_P(StartPage, SelectsPageThenTab) {
   const StartPageCase& c = GetParam();
-  WriteIni(std::string("5\r\n") + c.code + "\r\n");
+  WriteBytes(std::string("5\r\n") + c.code + "\r\n");
   TForm1& form = Open();
   EXPECT_EQ(form.Notebook1->PageIndex(), c.page);
   EXPECT_EQ(form.TabSet1->TabIndex(), c.tab);
@@ -122,7 +122,7 @@ class BadSettings : public FormTest, public testing::WithParamInterface<BadFileC
 
 TEST_P(BadSettings, StopTheSequenceAtTheFailingStep) {
   const BadFileCase& c = GetParam();
-  WriteIni(c.bytes);
+  WriteBytes(c.bytes);
   TForm1& form = Open();
   EXPECT_EQ(errors_, std::vector<std::string>{c.error});
   EXPECT_EQ(shownWhenReported_, std::vector<bool>{false});  // before the window appears
@@ -131,7 +131,7 @@ TEST_P(BadSettings, StopTheSequenceAtTheFailingStep) {
   EXPECT_EQ(form.TabSet1->TabIndex(), 0);
   EXPECT_EQ(form.Panel2->Caption(), "Panel12");
   EXPECT_EQ(form.Panel6->Caption(), "Panel5");
-  EXPECT_EQ(ReadIni(), c.bytes);  // nothing is written back
+  EXPECT_EQ(ReadBytes(), c.bytes);  // nothing is written back
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName{});
 
 TEST_F(StartUp, LoneBreaksAndExtraLinesAreKept) {
-  WriteIni("7\n1\rextra \x81\xFF line");
+  WriteBytes("7\n1\rextra \x81\xFF line");
   TForm1& form = Open();
   EXPECT_TRUE(errors_.empty());
   EXPECT_EQ(form.Memo1->Text(), "7\r\n1\r\nextra \x81\xFF line");
@@ -176,7 +176,7 @@ TEST_F(StartUp, DefaultLinesOfAFailedFirstSaveAreWrittenByTheNextUpdate) {
   form.TabSet1->SetTabIndex(2);
   press("Button10");  // 設定更新
   EXPECT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(ReadIni(), "\x35\x0D\x0A\x30\x0D\x0A");
+  EXPECT_EQ(ReadBytes(), "\x35\x0D\x0A\x30\x0D\x0A");
   EXPECT_EQ(form.Notebook1->PageIndex(), 0);
   EXPECT_EQ(form.TabSet1->TabIndex(), 0);
   EXPECT_EQ(form.Left(), (1280 - form.Width()) / 2);
@@ -185,12 +185,12 @@ TEST_F(StartUp, DefaultLinesOfAFailedFirstSaveAreWrittenByTheNextUpdate) {
   press("Button7");  // 右下
   press("Button10");
   EXPECT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(ReadIni(), "3\r\n0\r\n");
+  EXPECT_EQ(ReadBytes(), "3\r\n0\r\n");
   EXPECT_EQ(form.Left(), 1280 - form.Width() - 10);
 }
 
 TEST_F(StartUp, FileLargerThanTheWorkingLinesCanHold) {
-  WriteIni("5\r\n0\r\n" + std::string(70000, 'a'));
+  WriteBytes("5\r\n0\r\n" + std::string(70000, 'a'));
   TForm1& form = Open();
   EXPECT_EQ(errors_, std::vector<std::string>{"文字列の大きさが メモ の制限を越えました."});
   EXPECT_EQ(form.Memo1->Text(), "");

@@ -168,7 +168,7 @@ TEST_F(Window, BothEndButtonsClose) {
     QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
     EXPECT_FALSE(form.isVisible()) << button;
   }
-  EXPECT_EQ(ReadIni(), std::string("5\r\n0\r\n"));  // nothing saved on closing
+  EXPECT_EQ(ReadBytes(), std::string("5\r\n0\r\n"));  // nothing saved on closing
 }
 
 TEST_F(Window, LayoutPlacesControlsAndCaptions) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "support/errors.h"
 #include "support/row_names.h"
 #include "text/errors.h"
 #include "text/sjis.h"
@@ -85,23 +86,15 @@ TEST(ParseShortDate, EachPieceIsSetBeforeTheNextIsParsed) {
 
   // A bad day piece fails only after year and month were set.
   ParseLog partial;
-  try {
-    partial.Run("2024/03/5z");
-    ADD_FAILURE() << "no error";
-  } catch (const text::ConvertError& e) {
-    EXPECT_EQ(e.Message(), "'5z' は整数ではありません"_sj);
-  }
+  EXPECT_EQ(ErrorOf<text::ConvertError>([&] { partial.Run("2024/03/5z"); }),
+            "'5z' は整数ではありません");
   EXPECT_EQ(partial.calls, (std::vector<std::string>{"Y2024", "M3"}));
 }
 
 TEST(ParseShortDate, WithoutSlashFailsOnAnEmptyYear) {
   ParseLog log;
-  try {
-    log.Run("05.03.24");  // de_DE
-    ADD_FAILURE() << "no error";
-  } catch (const text::ConvertError& e) {
-    EXPECT_EQ(e.Message(), "'' は整数ではありません"_sj);
-  }
+  EXPECT_EQ(ErrorOf<text::ConvertError>([&] { log.Run("05.03.24"); }),  // de_DE
+            "'' は整数ではありません");
   EXPECT_TRUE(log.calls.empty());
 }
 

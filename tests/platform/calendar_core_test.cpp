@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "support/errors.h"
 #include "support/row_names.h"
 #include "text/errors.h"
 #include "text/integer.h"
@@ -166,12 +167,7 @@ TEST_P(CalendarSetTest, IgnoresSetsOrRaises) {
     EXPECT_EQ(core.Date(), *p.after);
     EXPECT_EQ(changes, *p.after == p.start ? 0 : 1);
   } else {
-    try {
-      set();
-      ADD_FAILURE() << "no error";
-    } catch (const text::RangeError& e) {
-      EXPECT_EQ(e.Message(), "日付に変換できない値が渡されました"_sj);
-    }
+    EXPECT_EQ(ErrorOf<text::RangeError>(set), "日付に変換できない値が渡されました");
     EXPECT_EQ(core.Date(), p.start);
     EXPECT_EQ(changes, 0);
   }

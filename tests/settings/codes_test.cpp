@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "support/errors.h"
 #include "text/errors.h"
 #include "text/sjis.h"
 
@@ -47,12 +48,7 @@ TEST(Codes, ConvertTheirLineByTheIntegerRule) {
       EXPECT_EQ(convert(), *row.value) << row.name;
       continue;
     }
-    try {
-      convert();
-      ADD_FAILURE() << row.name << ": no error";
-    } catch (const text::ConvertError& e) {
-      EXPECT_EQ(text::SjisToUtf8(e.Message()), row.message) << row.name;
-    }
+    EXPECT_EQ(ErrorOf<text::ConvertError>(convert), row.message) << row.name;
   }
 }
 

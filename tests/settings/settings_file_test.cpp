@@ -11,14 +11,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "settings/working_lines.h"
+#include "support/errors.h"
+#include "support/files.h"
 #include "text/errors.h"
 #include "text/sjis.h"
 
@@ -32,25 +32,6 @@ const std::string kCannotOpen = "ファイル Calendar.ini は開けません";
 const std::string kCannotCreate = "ファイル Calendar.ini を作成できません";
 const std::string kWriteError = "ストリームへの書き込みエラー";
 const std::string kTooLarge = "文字列の大きさが メモ の制限を越えました";
-
-void WriteBytes(const std::string& bytes, const std::string& name = kName) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadBytes(const std::string& name = kName) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The message (UTF-8) a call raises, or "" when it succeeds.
-std::string ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const text::ProgramError& e) {
-    return text::SjisToUtf8(e.Message());
-  }
-  return {};
-}
 
 // What a call made in a child process raised.
 struct ChildOutcome {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "support/errors.h"
 #include "text/errors.h"
 #include "text/sjis.h"
 
@@ -142,12 +143,9 @@ TEST(WorkingLines, NeverGrowPastTheMemoLimit) {
   };
   for (const auto& row : rows) {
     std::string text = full;
-    try {
-      row.write(text);
-      ADD_FAILURE() << row.name << ": no error";
-    } catch (const text::RangeError& e) {
-      EXPECT_EQ(text::SjisToUtf8(e.Message()), "文字列の大きさが メモ の制限を越えました") << row.name;
-    }
+    EXPECT_EQ(ErrorOf<text::RangeError>([&] { row.write(text); }),
+              "文字列の大きさが メモ の制限を越えました")
+        << row.name;
     EXPECT_EQ(text, full) << row.name;
   }
   std::string text = full;

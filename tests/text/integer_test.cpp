@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "support/errors.h"
 #include "support/row_names.h"
 #include "text/errors.h"
 #include "text/sjis.h"
@@ -66,12 +67,8 @@ TEST_P(IntegerText, FollowsTheIntegerTextRule) {
   if (c.expected) {
     EXPECT_EQ(text::StrToInt(c.input), *c.expected);
   } else {
-    try {
-      text::StrToInt(c.input);
-      ADD_FAILURE() << "no error for '" << c.input << "'";
-    } catch (const text::ConvertError& e) {
-      EXPECT_EQ(e.Message(), text::Format("'%s' は整数ではありません"_sj, c.input));
-    }
+    EXPECT_EQ(ErrorOf<text::ConvertError>([&] { text::StrToInt(c.input); }),
+              text::SjisToUtf8(text::Format("'%s' は整数ではありません"_sj, c.input)));
   }
 }
 
