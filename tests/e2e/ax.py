@@ -28,6 +28,14 @@ def wait_for_application(pid):
     return poll(lambda: application(pid), WINDOW_TIMEOUT)
 
 
+def registered_application(report, program, check="the program shows itself on the accessibility bus"):
+    """Waits for the program's accessible application and reports whether it
+    came; returns it, or None."""
+    app = wait_for_application(program.pid)
+    report.check(check, app, f"not there; its output: {program.output()!r}")
+    return app
+
+
 def children(node):
     return [node.getChildAtIndex(i) for i in range(node.childCount)]
 

@@ -145,6 +145,19 @@ class Program:
         self.stop()
 
 
+def read_file(path):
+    """A file's bytes, or None while it does not exist."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+DEFAULT_SETTINGS = b"5\r\n0\r\n"  # what a first start writes into Calendar.ini
+BOTTOM_RIGHT_SETTINGS = b"3\r\n0\r\n"  # after 右下 + 設定更新
+
+
 def run(args, timeout=10, check=True):
     """Runs an X tool and returns its standard output as text."""
     env = dict(os.environ, LC_ALL="C.UTF-8")

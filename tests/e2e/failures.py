@@ -22,19 +22,9 @@ import tempfile
 
 import ax
 import e2e
-from e2e import Report, TITLE, poll, poll_equal
+from e2e import BOTTOM_RIGHT_SETTINGS, DEFAULT_SETTINGS, Report, TITLE, poll, poll_equal
 
-DEFAULT_SETTINGS = b"\x35\x0d\x0a\x30\x0d\x0a"
-BOTTOM_RIGHT_SETTINGS = b"3\r\n0\r\n"
 BOX_TITLE = "Calendar"  # the application title, from the executable's name
-
-
-def read_file(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
 
 
 def error_boxes(app):
@@ -52,6 +42,15 @@ def close_box(app):
         if ax.role(window) in ("alert", "dialog"):
             ax.press(ax.find(window, "push button", "OK"))
             return
+
+
+def expect_error_box(report, app, program, message, shows, titled):
+    """Checks that the one box up shows `message` (check `shows`) under the
+    application title (check `titled`), then closes it."""
+    expected = [[message]]
+    report.equal(shows, poll_equal(lambda: error_boxes(app), expected), expected)
+    report.equal(titled, poll_equal(lambda: box_window_names(program.pid), [BOX_TITLE]), [BOX_TITLE])
+    close_box(app)
 
 
 def frame_on_screen(pid):
@@ -72,16 +71,12 @@ def failed_first_start(report, program_path):
     settings_path = os.path.join(directory, "Calendar.ini")
     os.mkdir(settings_path)
     program = e2e.Program(program_path, directory, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-    app = ax.wait_for_application(program.pid)
-    if not report.check("the program shows itself on the accessibility bus", app,
-                        f"not there; its output: {program.output()!r}"):
+    app = ax.registered_application(report, program)
+    if not app:
         return program, None, None
-    create_error = [["ファイル Calendar.ini を作成できません."]]
-    report.equal("a directory named Calendar.ini gives the create error",
-                 poll_equal(lambda: error_boxes(app), create_error), create_error)
-    report.equal("the box is titled with the application title, before the window shows",
-                 poll_equal(lambda: box_window_names(program.pid), [BOX_TITLE]), [BOX_TITLE])
-    close_box(app)
+    expect_error_box(report, app, program, "ファイル Calendar.ini を作成できません.",
+                     "a directory named Calendar.ini gives the create error",
+                     "the box is titled with the application title, before the window shows")
     shown = poll(lambda: ax.find(app, name=TITLE) is not None and ax.showing(ax.find(app, name=TITLE)))
     if not report.check("the main window shows once the box is closed", shown,
                         f"windows: {ax.describe_top_levels(app)}"):
@@ -96,7 +91,7 @@ def failed_first_start(report, program_path):
     poll(lambda: ax.showing(update))
     ax.press(update)
     report.equal("設定更新 then writes the default lines 35 0D 0A 30 0D 0A",
-                 poll_equal(lambda: read_file(settings_path), DEFAULT_SETTINGS), DEFAULT_SETTINGS)
+                 poll_equal(lambda: e2e.read_file(settings_path), DEFAULT_SETTINGS), DEFAULT_SETTINGS)
     report.check("and opens the calendar page", poll(lambda: ax.showing(grid) and ax.selected(tabs["カレンダー"])),
                  "the grid is not showing or the first tab is not selected")
     screen_w, screen_h = e2e.screen_size()
@@ -112,7 +107,7 @@ def failed_first_start(report, program_path):
     ax.press(corner)
     ax.press(update)
     report.equal("右下 then 設定更新 writes 3 and 0",
-                 poll_equal(lambda: read_file(settings_path), BOTTOM_RIGHT_SETTINGS), BOTTOM_RIGHT_SETTINGS)
+                 poll_equal(lambda: e2e.read_file(settings_path), BOTTOM_RIGHT_SETTINGS), BOTTOM_RIGHT_SETTINGS)
     report.equal("no further error box", error_boxes(app), [])
     return program, app, frame
 
@@ -162,16 +157,12 @@ def failed_window_construction(report, program_path):
     os.mkdir(directory)
     env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "LD_PRELOAD": shim}
     with e2e.Program(program_path, directory, env=env) as program:
-        app = ax.wait_for_application(program.pid)
-        if not report.check("the program shows itself on the accessibility bus", app,
-                            f"not there; its output: {program.output()!r}"):
+        app = ax.registered_application(report, program)
+        if not app:
             return
-        expected = [["iconv cannot convert between CP932 and UTF-8."]]
-        report.equal("an error building the window shows the converter's message",
-                     poll_equal(lambda: error_boxes(app), expected), expected)
-        report.equal("in a box titled with the application title, and no main window",
-                     poll_equal(lambda: box_window_names(program.pid), [BOX_TITLE]), [BOX_TITLE])
-        close_box(app)
+        expect_error_box(report, app, program, "iconv cannot convert between CP932 and UTF-8.",
+                         "an error building the window shows the converter's message",
+                         "in a box titled with the application title, and no main window")
         try:
             status = program.process.wait(timeout=e2e.STEP_TIMEOUT)
         except subprocess.TimeoutExpired:

@@ -15,18 +15,7 @@ import tempfile
 
 import ax
 import e2e
-from e2e import Report, TITLE, poll, poll_equal
-
-DEFAULT_SETTINGS = b"5\r\n0\r\n"
-BOTTOM_RIGHT_SETTINGS = b"3\r\n0\r\n"
-
-
-def read_file(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
+from e2e import BOTTOM_RIGHT_SETTINGS, DEFAULT_SETTINGS, Report, TITLE, poll, poll_equal
 
 
 class Window:
@@ -87,7 +76,7 @@ def first_start(report, program, window, directory, date):
     report.equal("the window's title (X)", [e2e.window_name(w) for w in x_window], [TITLE])
     report.check("no error box on a first start", [n.name for n in ax.top_levels(window.app)] == [TITLE],
                  f"windows: {ax.describe_top_levels(window.app)}")
-    settings = poll_equal(lambda: read_file(os.path.join(directory, "Calendar.ini")), DEFAULT_SETTINGS)
+    settings = poll_equal(lambda: e2e.read_file(os.path.join(directory, "Calendar.ini")), DEFAULT_SETTINGS)
     report.equal("a first start writes Calendar.ini as 35 0D 0A 30 0D 0A", settings, DEFAULT_SETTINGS)
     screen_w, screen_h = e2e.screen_size()
     frame = poll(lambda: frame_on_screen(program.pid))
@@ -133,7 +122,7 @@ def settings_update(report, program, window, directory, date):
                  "the 右下 button is not showing")
     ax.press(corner)
     ax.press(window.button("設定更新"))
-    settings = poll_equal(lambda: read_file(os.path.join(directory, "Calendar.ini")), BOTTOM_RIGHT_SETTINGS)
+    settings = poll_equal(lambda: e2e.read_file(os.path.join(directory, "Calendar.ini")), BOTTOM_RIGHT_SETTINGS)
     report.equal("右下 then 設定更新 saves line 0 as 3", settings, BOTTOM_RIGHT_SETTINGS)
 
     screen_w, screen_h = e2e.screen_size()
@@ -159,9 +148,8 @@ def main():
     directory = tempfile.mkdtemp(prefix="calendar-", dir=os.environ.get("E2E_TMP"))
     date = e2e.today()
     with e2e.Program(program_path, directory, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}) as program:
-        app = ax.wait_for_application(program.pid)
-        if not report.check("the program shows itself on the accessibility bus", app,
-                            f"not there; its output: {program.output()!r}"):
+        app = ax.registered_application(report, program)
+        if not app:
             report.finish()
         found = poll(lambda: ax.find(app, name=TITLE) is not None and ax.showing(ax.find(app, name=TITLE)),
                      e2e.WINDOW_TIMEOUT)

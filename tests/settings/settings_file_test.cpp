@@ -327,13 +327,20 @@ TEST_F(SettingsFileTest, SaveThroughALinkKeepsTheLinkAndTheTargetsMode) {
   EXPECT_EQ(real, std::vector<std::string>{"Calendar-target.ini"});
 }
 
+// A save of more bytes than the cap below lets through.
+void SaveLongText() { Save("7\r\n1\r\n" + std::string(100, 'x')); }
+
+// Makes every write past the third byte of a file fail (with an error, not a
+// signal), as a full disk or a quota would.
+void CapFilesAtThreeBytes() {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit small{3, 3};
+  setrlimit(RLIMIT_FSIZE, &small);
+}
+
 TEST_F(SettingsFileTest, WriteFailingPartWayKeepsTheOldFile) {
   WriteBytes("5\r\n0\r\n");
-  const auto outcome = RunInChild([] { Save("7\r\n1\r\n" + std::string(100, 'x')); }, false, [] {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit small{3, 3};
-    setrlimit(RLIMIT_FSIZE, &small);
-  });
+  const auto outcome = RunInChild(SaveLongText, false, CapFilesAtThreeBytes);
   ASSERT_TRUE(outcome.ran);
   EXPECT_EQ(outcome.message, kWriteError);
   EXPECT_EQ(ReadBytes(), "5\r\n0\r\n");
@@ -349,11 +356,7 @@ TEST_F(SettingsFileTest, WriteFailingPartWayInPlaceLeavesACutFile) {
   ASSERT_EQ(chown(kName.c_str(), user ? user->pw_uid : 65534, gid_t(-1)), 0);
   OpenDirectory(fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  const auto outcome = RunInChild([] { Save("7\r\n1\r\n" + std::string(100, 'x')); }, true, [] {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit small{3, 3};
-    setrlimit(RLIMIT_FSIZE, &small);
-  });
+  const auto outcome = RunInChild(SaveLongText, true, CapFilesAtThreeBytes);
   ASSERT_TRUE(outcome.ran);
   EXPECT_EQ(outcome.message, kWriteError);
   EXPECT_EQ(ReadBytes(), "7\r\n");
