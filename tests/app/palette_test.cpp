@@ -94,37 +94,42 @@ std::vector<std::string> WhitePixels(const QImage& shot) {
   return found;
 }
 
+// A place on one page and the palette role it must show: a background's
+// single pixel, or an area in which a text's full colour must appear.
+struct Probe {
+  const char* name;
+  int page;
+  QWidget* widget;
+  QRect area;  // in the widget
+  QPalette::ColorRole role;
+};
+
+QRect Pixel(QPoint point) { return {point, QSize(1, 1)}; }
+
 TEST_F(DarkPaletteTest, BackgroundsTakeTheirRoles) {
   TForm1& form = Open();
   form.show();
   const QRect current = form.Calendar1->CellRect(form.Calendar1->Core().CurrentColumn(),
                                                  form.Calendar1->Core().CurrentRow());
   const QRect header = form.Calendar1->CellRect(0, 0);
-  struct Spot {
-    const char* name;
-    int page;
-    QWidget* widget;
-    QPoint point;  // in the widget
-    QPalette::ColorRole role;
+  const Probe spots[] = {
+      {"grid cell", 0, form.Calendar1, Pixel(header.topLeft() + QPoint(3, 3)), QPalette::Button},
+      {"grid line", 0, form.Calendar1, Pixel(QPoint(header.right() + 1, 3)), QPalette::Dark},
+      {"grid's current cell", 0, form.Calendar1, Pixel(current.topLeft() + QPoint(3, 3)), QPalette::Highlight},
+      {"panel under the grid", 0, form.Panel1, Pixel(QPoint(4, 50)), QPalette::Button},
+      {"month caption panel", 0, form.Panel2, Pixel(QPoint(4, 12)), QPalette::Button},
+      {"edit", 0, form.Edit1, Pixel(QPoint(form.Edit1->width() - 6, 13)), QPalette::Base},
+      {"year field", 1, form.SpinEdit1, Pixel(QPoint(3, 3)), QPalette::Base},
+      {"month field beside its digit", 1, form.SpinEdit2, Pixel(QPoint(30, 14)), QPalette::Base},
+      {"birth day field", 1, form.SpinEdit6, Pixel(QPoint(30, 14)), QPalette::Base},
+      {"age page", 1, form.Notebook1, Pixel(QPoint(300, 290)), QPalette::Button},
+      {"result panel", 1, form.Panel9, Pixel(QPoint(4, 4)), QPalette::Button},
+      {"settings page", 2, form.Notebook1, Pixel(QPoint(120, 40)), QPalette::Button},
+      {"memo", 4, form.Memo1->viewport(), Pixel(QPoint(150, 150)), QPalette::Base},
   };
-  const Spot spots[] = {
-      {"grid cell", 0, form.Calendar1, header.topLeft() + QPoint(3, 3), QPalette::Button},
-      {"grid line", 0, form.Calendar1, QPoint(header.right() + 1, 3), QPalette::Dark},
-      {"grid's current cell", 0, form.Calendar1, current.topLeft() + QPoint(3, 3), QPalette::Highlight},
-      {"panel under the grid", 0, form.Panel1, QPoint(4, 50), QPalette::Button},
-      {"month caption panel", 0, form.Panel2, QPoint(4, 12), QPalette::Button},
-      {"edit", 0, form.Edit1, QPoint(form.Edit1->width() - 6, 13), QPalette::Base},
-      {"year field", 1, form.SpinEdit1, QPoint(3, 3), QPalette::Base},
-      {"month field beside its digit", 1, form.SpinEdit2, QPoint(30, 14), QPalette::Base},
-      {"birth day field", 1, form.SpinEdit6, QPoint(30, 14), QPalette::Base},
-      {"age page", 1, form.Notebook1, QPoint(300, 290), QPalette::Button},
-      {"result panel", 1, form.Panel9, QPoint(4, 4), QPalette::Button},
-      {"settings page", 2, form.Notebook1, QPoint(120, 40), QPalette::Button},
-      {"memo", 4, form.Memo1->viewport(), QPoint(150, 150), QPalette::Base},
-  };
-  for (const Spot& spot : spots) {
+  for (const Probe& spot : spots) {
     const QImage shot = Shot(form, spot.page);
-    const QColor seen = shot.pixelColor(InForm(spot.widget, spot.point));
+    const QColor seen = shot.pixelColor(InForm(spot.widget, spot.area.topLeft()));
     EXPECT_EQ(seen, Role(spot.role)) << spot.name << ": " << seen.name().toStdString();
   }
 }
@@ -134,14 +139,7 @@ TEST_F(DarkPaletteTest, TextsTakeTheirRoles) {
   form.show();
   form.Edit1->setText(QStringLiteral("2024年5月15日(水)"));
   const platform::CalendarCore& grid = form.Calendar1->Core();
-  struct Text {
-    const char* name;
-    int page;
-    QWidget* widget;
-    QRect area;  // in the widget
-    QPalette::ColorRole role;
-  };
-  const Text texts[] = {
+  const Probe texts[] = {
       {"weekday header", 0, form.Calendar1, form.Calendar1->CellRect(3, 0), QPalette::ButtonText},
       {"current day", 0, form.Calendar1, form.Calendar1->CellRect(grid.CurrentColumn(), grid.CurrentRow()),
        QPalette::HighlightedText},
@@ -151,7 +149,7 @@ TEST_F(DarkPaletteTest, TextsTakeTheirRoles) {
       {"age panel", 1, form.Panel6, form.Panel6->rect(), QPalette::ButtonText},
       {"memo", 4, form.Memo1->viewport(), QRect(0, 0, 60, 60), QPalette::Text},
   };
-  for (const Text& t : texts) {
+  for (const Probe& t : texts) {
     const QImage shot = Shot(form, t.page);
     EXPECT_TRUE(Shows(shot, InForm(t.widget, t.area), Role(t.role))) << t.name;
   }
