@@ -54,7 +54,7 @@ class Window {
       return year_month_day{year{2024}, month{5}, day{15}};
     });
     platform::SetLocale(QLocale(QLocale::Japanese, QLocale::Japan));
-    platform::SetScreenSize(QSize(1280, 1024));
+    platform::SetScreenRect(QRect(0, 0, 1280, 1024));
     platform::SetErrorBox([this](const std::string&) { ++errors; });
     form = std::make_unique<TForm1>();
     form->show();

@@ -62,7 +62,9 @@ void TForm1::AddWorkingLine(const char* line) {
 }
 
 void TForm1::PlaceWindow(std::int32_t positionCode) {
-  const QSize screen = platform::ScreenSize();
+  // The place is worked out on the primary screen and moved by its corner,
+  // which need not be the desktop's origin when there are several monitors.
+  const QRect screen = platform::ScreenRect();
   const auto place =
       settings::PlaceForCode(positionCode, screen.width(), screen.height(), Width(), Height());
   if (!place) {
@@ -70,8 +72,8 @@ void TForm1::PlaceWindow(std::int32_t positionCode) {
     return;
   }
   placedCode_ = positionCode;
-  SetTop(place->top);
-  SetLeft(place->left);
+  SetTop(screen.top() + place->top);
+  SetLeft(screen.left() + place->left);
 }
 
 void TForm1::TabSet1Change(int newTab, bool& /*allowChange*/) { Notebook1->SetPageIndex(newTab); }

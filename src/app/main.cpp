@@ -8,9 +8,10 @@
 #include "platform/appearance.h"
 #include "platform/application.h"
 #include "platform/first_frame.h"
+#include "platform/window_system.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  const auto application = platform::StartApplication(argc, argv);
   platform::InstallAppearance();
   // An error while the window is built (outside its start-up sequence, which
   // reports its own and goes on) is shown in the error box and ends the run.

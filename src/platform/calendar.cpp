@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -35,6 +36,64 @@ std::optional<CalendarMove> MoveForKey(int key, bool ctrl) {
   }
 }
 
+// The grid's lines and cells in device pixels. At scale 1 a line is the one
+// pixel after each column and row that CellRect leaves. Scaled (QT_SCALE_FACTOR
+// or a high-density screen), a logical pixel covers a fraction of device
+// pixels, and lines placed by logical pixels alone come out one or two device
+// pixels wide by turns. Here every line starts on a device pixel and is the
+// same whole number of them wide (the scale rounded, at least one), inside
+// the widget, and a cell's fill runs from the line before it to the line
+// after it, so lines stay sharp and alike and the highlight meets them
+// without a gap. Values are logical coordinates of the widget.
+class DeviceGrid {
+ public:
+  DeviceGrid(const QWidget& widget, int columnWidth, int rowHeight)
+      : scale_(widget.devicePixelRatioF()),
+        origin_(QPointF(widget.mapTo(widget.window(), QPoint(0, 0))) * scale_),
+        size_(widget.size()),
+        devicePixels_(std::max<qreal>(1, std::round(scale_))),
+        thickness_(devicePixels_ / scale_),
+        columnWidth_(columnWidth),
+        rowHeight_(rowHeight) {}
+
+  qreal Thickness() const { return thickness_; }
+  qreal Left() const { return Snap(0, origin_.x()); }
+  qreal Top() const { return Snap(0, origin_.y()); }
+  // The line after column i (row i).
+  qreal LineX(int i) const {
+    return Line(i * (columnWidth_ + 1) + columnWidth_, origin_.x(), size_.width());
+  }
+  qreal LineY(int i) const {
+    return Line(i * (rowHeight_ + 1) + rowHeight_, origin_.y(), size_.height());
+  }
+  QRectF Cell(int column, int row) const {
+    const qreal left = column == 0 ? Left() : LineX(column - 1) + thickness_;
+    const qreal top = row == 0 ? Top() : LineY(row - 1) + thickness_;
+    return {left, top, LineX(column) - left, LineY(row) - top};
+  }
+
+ private:
+  // The logical coordinate of the device pixel edge nearest to a logical one.
+  qreal Snap(int logical, qreal originOnDevice) const {
+    return (std::round(originOnDevice + logical * scale_) - originOnDevice) / scale_;
+  }
+  // A line's start, moved back where its whole width would leave the widget
+  // (the last line, when the scale rounds it outwards).
+  qreal Line(int logical, qreal originOnDevice, int extent) const {
+    const qreal start = std::round(originOnDevice + logical * scale_);
+    const qreal last = std::floor(originOnDevice + extent * scale_) - devicePixels_;
+    return (std::min(start, last) - originOnDevice) / scale_;
+  }
+
+  qreal scale_;
+  QPointF origin_;  // the widget's top-left corner in the window, device pixels
+  QSize size_;
+  qreal devicePixels_;  // a line's width in device pixels
+  qreal thickness_;
+  int columnWidth_;
+  int rowHeight_;
+};
+
 }  // namespace
 
 TCalendar::TCalendar(QWidget* parent) : QWidget(parent), core_(Today()) {
@@ -46,6 +105,7 @@ TCalendar::TCalendar(QWidget* parent) : QWidget(parent), core_(Today()) {
   CacheHeaderNames();
   core_.SetChangeHook([this](CalendarCore::Change change) { Changed(change); });
   setFocusPolicy(Qt::StrongFocus);
+  setBackgroundRole(QPalette::Button);  // as paintEvent fills it
   InstallCalendarAccessibility();
 }
 
@@ -92,12 +152,17 @@ void TCalendar::paintEvent(QPaintEvent*) {
   const int h = RowHeight();
   if (w == 0 || h == 0) return;
 
-  // One-pixel lines after every column and row.
+  // One-pixel lines after every column and row, on whole device pixels.
+  const DeviceGrid grid(*this, w, h);
   const QColor line = pal.color(QPalette::Dark);
-  const int gridWidth = CalendarCore::kColumns * (w + 1);
-  const int gridHeight = CalendarCore::kRows * (h + 1);
-  for (int i = 0; i < CalendarCore::kColumns; ++i) painter.fillRect(i * (w + 1) + w, 0, 1, gridHeight, line);
-  for (int i = 0; i < CalendarCore::kRows; ++i) painter.fillRect(0, i * (h + 1) + h, gridWidth, 1, line);
+  const qreal gridRight = grid.LineX(CalendarCore::kColumns - 1) + grid.Thickness();
+  const qreal gridBottom = grid.LineY(CalendarCore::kRows - 1) + grid.Thickness();
+  for (int i = 0; i < CalendarCore::kColumns; ++i) {
+    painter.fillRect(QRectF(grid.LineX(i), grid.Top(), grid.Thickness(), gridBottom - grid.Top()), line);
+  }
+  for (int i = 0; i < CalendarCore::kRows; ++i) {
+    painter.fillRect(QRectF(grid.Left(), grid.LineY(i), gridRight - grid.Left(), grid.Thickness()), line);
+  }
 
   const int currentColumn = core_.CurrentColumn();
   const int currentRow = core_.CurrentRow();
@@ -113,7 +178,7 @@ void TCalendar::paintEvent(QPaintEvent*) {
       }
       const QRect cell = CellRect(c, r);
       const bool current = c == currentColumn && r == currentRow;
-      if (current) painter.fillRect(cell, pal.color(QPalette::Highlight));
+      if (current) painter.fillRect(grid.Cell(c, r), pal.color(QPalette::Highlight));
       painter.setPen(pal.color(current ? QPalette::HighlightedText : QPalette::ButtonText));
       painter.drawText(cell, Qt::AlignCenter, cellText);
     }

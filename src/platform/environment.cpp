@@ -21,9 +21,9 @@ std::optional<QLocale>& LocaleOverride() {
   return locale;
 }
 
-QSize& ScreenOverride() {
-  static QSize size;
-  return size;
+QRect& ScreenOverride() {
+  static QRect rect;
+  return rect;
 }
 
 }  // namespace
@@ -62,12 +62,12 @@ std::string ShortDayName(int weekday) {
 
 QString DecimalSeparator() { return Locale().decimalPoint(); }
 
-QSize ScreenSize() {
+QRect ScreenRect() {
   if (ScreenOverride().isValid()) return ScreenOverride();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->geometry().size();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->geometry();
   return {};
 }
 
-void SetScreenSize(QSize size) { ScreenOverride() = size; }
+void SetScreenRect(QRect rect) { ScreenOverride() = rect; }
 
 }  // namespace platform

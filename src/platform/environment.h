@@ -1,10 +1,10 @@
 // What the program reads from its surroundings: today's date, the user's
-// locale and the primary display's size. Each can be replaced, so tests run on
+// locale and the primary display's rectangle. Each can be replaced, so tests run on
 // a fixed day, in a chosen locale and on a known screen.
 #pragma once
 
 #include <QLocale>
-#include <QSize>
+#include <QRect>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -30,9 +30,10 @@ std::string ShortDayName(int weekday);
 // The locale's decimal separator, which number fields accept while typing.
 QString DecimalSeparator();
 
-// Full size of the primary display in pixels (no task bar subtracted).
-QSize ScreenSize();
-// Replaces the screen size; an invalid size restores the real one.
-void SetScreenSize(QSize size);
+// The primary display's full rectangle on the desktop, in pixels (no task bar
+// subtracted). With several monitors its top-left corner need not be 0, 0.
+QRect ScreenRect();
+// Replaces the screen rectangle; an invalid one restores the real one.
+void SetScreenRect(QRect rect);
 
 }  // namespace platform

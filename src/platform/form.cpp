@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/qtext.h"
+#include "platform/x11.h"
 
 namespace platform {
 
@@ -12,6 +13,9 @@ TForm::TForm(std::string_view sjisCaption, int clientWidth, int clientHeight) : 
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(ToQString(sjisCaption));
+  // Qt hands the icon text to the window system as the icon name
+  // (_NET_WM_ICON_NAME on X11), which task bars show.
+  setWindowIconText(ToQString(ApplicationTitle()));
   setFixedSize(clientWidth, clientHeight);
   setAttribute(Qt::WA_QuitOnClose);
   knownOuterSize_ = QSize(clientWidth, clientHeight);
@@ -38,6 +42,11 @@ bool TForm::event(QEvent* e) {
         knownOuterSize_ = frameGeometry().size();
         if (OnFrameChange) Dispatch(OnFrameChange);
       }
+      break;
+    case QEvent::WinIdChange:
+      // The native window was made (or made again): it gets the icon name
+      // under its older X11 property too.
+      SetX11IconName(*this, windowIconText());
       break;
     default:
       break;

@@ -1,5 +1,7 @@
 // A top-level window of fixed client size, with a title bar offering the
-// system menu, minimise and close (no maximise).
+// system menu, minimise and close (no maximise). The title bar shows the
+// caption; the task bar shows the application title (ApplicationTitle()), set
+// as the window's icon name.
 //
 // Top and Left place the outer frame's top-left corner; Width and Height are
 // the outer size, frame and title bar included. The frame is known only once

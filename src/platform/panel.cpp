@@ -10,6 +10,9 @@ TPanel::TPanel(QWidget* parent, std::string_view sjisCaption)
     : QLabel(parent), caption_(sjisCaption) {
   setAlignment(Qt::AlignCenter);
   setFrameShape(QFrame::NoFrame);
+  // A panel is button face with button text, whatever the desktop's palette.
+  setBackgroundRole(QPalette::Button);
+  setForegroundRole(QPalette::ButtonText);
   // The caption may use the whole panel: a long one overlaps the bevel rather
   // than losing its last character.
   setMargin(0);

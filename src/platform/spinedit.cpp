@@ -156,10 +156,8 @@ TSpinEdit::TSpinEdit(QWidget* parent)
       editor_(new SpinEditLine(this)),
       up_(MakeArrow(this, Qt::UpArrow, "up")),
       down_(MakeArrow(this, Qt::DownArrow, "down")) {
-  QPalette white = editor_->palette();
-  white.setColor(QPalette::Base, Qt::white);
-  white.setColor(QPalette::Text, Qt::black);
-  editor_->setPalette(white);
+  // The editor keeps the palette's window colours (Base, Text), as every edit
+  // does, so the field follows a dark desktop palette too.
   editor_->setFrame(false);
   editor_->setText(ToQString(core_.Text()));
   setFocusPolicy(editor_->focusPolicy());
@@ -228,7 +226,7 @@ void TSpinEdit::ArrowPressed() {
 
 void TSpinEdit::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QBrush fill(Qt::white);
+  const QBrush fill = palette().brush(QPalette::Base);
   qDrawWinPanel(&painter, rect(), palette(), /*sunken=*/true, &fill);
 }
 

@@ -19,6 +19,8 @@
 //   step on release over the arrow and, held, after 400 ms and then every
 //   100 ms. The buttons never keep the focus: pressing one puts the focus in
 //   the edit with the whole text selected, as entering with Tab does.
+// - The field is drawn in the palette's window colours (Base behind, Text for
+//   the digits), like every edit, so it follows a dark palette.
 // - The digits are drawn in the fixed-pitch Gothic (DigitFont). The editor
 //   takes that font when the field is first shown, so that a field on a
 //   hidden page costs no font load at start-up.

@@ -25,7 +25,7 @@ class FormTest : public testing::Test {
     QDir::setCurrent(dir_.path());
     SetToday(2024, 5, 15);
     platform::SetLocale(QLocale(QLocale::Japanese, QLocale::Japan));
-    platform::SetScreenSize(QSize(1280, 1024));
+    platform::SetScreenRect(QRect(0, 0, 1280, 1024));
     platform::SetErrorBox([this](const std::string& sjisText) {
       errors_.push_back(text::SjisToUtf8(sjisText));
       bool shown = false;
@@ -40,7 +40,7 @@ class FormTest : public testing::Test {
     platform::SetErrorBox({});
     platform::SetClock({});
     platform::ResetLocale();
-    platform::SetScreenSize(QSize());
+    platform::SetScreenRect(QRect());
     QDir::setCurrent(previousDir_);
   }
 

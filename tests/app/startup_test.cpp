@@ -66,6 +66,41 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"negative_code", "-5", -1, -1}),
     RowName{});
 
+struct ScreenCase {
+  const char* name;
+  QRect screen;  // the primary screen on the desktop
+  const char* code;
+  int left, top;
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class PrimaryScreen : public FormTest, public testing::WithParamInterface<ScreenCase> {};
+
+// The place is worked out on the primary screen's size and moved by its
+// top-left corner, so that the window opens on that screen.
+TEST_P(PrimaryScreen, PlacesTheWindowOnThePrimaryScreen) {
+  const ScreenCase& c = GetParam();
+  platform::SetScreenRect(c.screen);
+  WriteBytes(std::string(c.code) + "\r\n0\r\n");
+  TForm1& form = Open();
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(form.Left(), c.left);
+  EXPECT_EQ(form.Top(), c.top);
+  EXPECT_TRUE(c.screen.contains(form.frameGeometry())) << "the window leaves the primary screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PrimaryScreen,
+    testing::Values(
+        // Right of a 1920 × 1080 monitor, lower by 200 pixels.
+        ScreenCase{"right_top_left", {1920, 200, 1280, 1024}, "7", 1930, 210},
+        ScreenCase{"right_bottom_right", {1920, 200, 1280, 1024}, "3", 2828, 891},
+        ScreenCase{"right_centre", {1920, 200, 1280, 1024}, "5", 2379, 550},
+        // Left of and above the desktop's origin.
+        ScreenCase{"left_top_right", {-1280, -1024, 1280, 1024}, "9", -372, -1014},
+        ScreenCase{"left_bottom_left", {-1280, -1024, 1280, 1024}, "1", -1270, -333}),
+    RowName{});
+
 struct StartPageCase {
   const char* name;
   const char* code;

@@ -1,5 +1,6 @@
 // The frame: tab strip and pages, closing, and what the layout puts where.
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -169,6 +170,19 @@ TEST_F(Window, BothEndButtonsClose) {
     EXPECT_FALSE(form.isVisible()) << button;
   }
   EXPECT_EQ(ReadBytes(), std::string("5\r\n0\r\n"));  // nothing saved on closing
+}
+
+// The title bar shows the caption; the task bar, through the window's icon
+// name, the application title (here the test program's).
+TEST_F(Window, IconNameIsTheApplicationTitleAndTheCaptionStays) {
+  TForm1& form = Open();
+  form.show();
+  const QString title = QString::fromStdString(text::SjisToUtf8(platform::ApplicationTitle()));
+  EXPECT_EQ(title, QStringLiteral("test_app"));
+  EXPECT_EQ(form.windowIconText(), title);
+  EXPECT_EQ(form.windowTitle().toStdString(), "カレンダー Virsion 2.0");
+  ASSERT_NE(form.windowHandle(), nullptr);
+  EXPECT_EQ(form.windowHandle()->title().toStdString(), "カレンダー Virsion 2.0");
 }
 
 TEST_F(Window, LayoutPlacesControlsAndCaptions) {

@@ -233,3 +233,48 @@ def clipboard_text():
     except subprocess.TimeoutExpired:
         return None
     return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
+
+
+class Screenshot:
+    """The whole screen as another program captures it (ImageMagick's
+    import), pixel by pixel."""
+
+    def __init__(self):
+        result = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                                capture_output=True, timeout=30, stdin=subprocess.DEVNULL)
+        if result.returncode != 0:
+            raise RuntimeError(f"import failed: {result.stderr.decode(errors='replace').strip()}")
+        data = result.stdout
+        # P6 header: magic, width, height, maximum value, each followed by white space.
+        fields = []
+        at = 0
+        while len(fields) < 4:
+            while data[at:at + 1].isspace():
+                at += 1
+            start = at
+            while not data[at:at + 1].isspace():
+                at += 1
+            fields.append(data[start:at])
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise RuntimeError(f"unexpected image header {fields!r}")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[at + 1:]
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.pixels[i:i + 3])
+
+    def most_common(self, rect):
+        """The most frequent colour in (x, y, width, height)."""
+        x0, y0, w, h = rect
+        counts = {}
+        for y in range(y0, y0 + h):
+            for x in range(x0, x0 + w):
+                colour = self.pixel(x, y)
+                counts[colour] = counts.get(colour, 0) + 1
+        return max(counts, key=counts.get)
+
+
+def luminance(colour):
+    r, g, b = colour
+    return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255

@@ -1,0 +1,118 @@
+#include "platform/window_system.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "platform/application.h"
+
+namespace platform {
+namespace {
+
+// Qt reads "-platform NAME" and, since it takes "--x" for "-x", also
+// "--platform NAME"; a flag without a value is ignored.
+bool PlatformArgument(int argc, const char* const* argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (argv[i] == nullptr) continue;
+    const std::string_view arg = argv[i];
+    if (arg == "-platform" || arg == "--platform") return true;
+  }
+  return false;
+}
+
+// A message Qt gave while the application object was being made, kept until
+// it is known whether the program can start at all.
+struct HeldMessage {
+  QtMsgType type;
+  std::string file, function, category;
+  int line;
+  QString text;
+};
+
+struct StartupMessages {
+  std::mutex mutex;
+  std::vector<HeldMessage> held;
+  std::string noDisplayLine;
+};
+
+StartupMessages& Startup() {
+  static StartupMessages messages;
+  return messages;
+}
+
+// Installed while the application object is made. Qt reports that no platform
+// could be opened with a fatal message and then aborts (leaving a core dump);
+// here that message ends the program with one line and status 1 instead. The
+// other messages are held and passed on once the start has succeeded, so that
+// a failed start prints nothing but that line.
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  StartupMessages& startup = Startup();
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", startup.noDisplayLine.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  const std::lock_guard lock(startup.mutex);
+  startup.held.push_back({type, context.file ? context.file : "", context.function ? context.function : "",
+                          context.category ? context.category : "", context.line, text});
+}
+
+// Gives the held messages to the handler installed again.
+void PassOnHeldMessages() {
+  StartupMessages& startup = Startup();
+  std::vector<HeldMessage> held;
+  {
+    const std::lock_guard lock(startup.mutex);
+    held.swap(startup.held);
+  }
+  for (const HeldMessage& m : held) {
+    const QMessageLogContext context(m.file.empty() ? nullptr : m.file.c_str(), m.line,
+                                     m.function.empty() ? nullptr : m.function.c_str(),
+                                     m.category.empty() ? nullptr : m.category.c_str());
+    qt_message_output(m.type, context, m.text);
+  }
+}
+
+}  // namespace
+
+std::string PlatformRequest(const EnvironmentReader& environment, int argc, const char* const* argv) {
+  if (!environment("QT_QPA_PLATFORM").empty() || PlatformArgument(argc, argv)) return {};
+  const bool waylandSession =
+      environment("XDG_SESSION_TYPE") == "wayland" || !environment("WAYLAND_DISPLAY").empty();
+  if (!waylandSession || environment("DISPLAY").empty()) return {};
+  return "xcb;wayland";
+}
+
+std::string NoDisplayMessage(const std::string& programName) {
+  return programName +
+         ": no display is available (DISPLAY and WAYLAND_DISPLAY are unset or cannot be opened); "
+         "run it from a desktop session.";
+}
+
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
+  const std::string request = PlatformRequest(
+      [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+      },
+      argc, argv);
+  if (!request.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(request));
+  // GTK, loaded by Qt's GTK platform theme, starts its own accessibility
+  // bridge unless NO_AT_BRIDGE=1, and that bridge then registers this process
+  // on the accessibility bus in place of Qt's: screen readers would see an
+  // application without any window. Qt's own bridge does not read the
+  // variable. A value the user set is left alone.
+  if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE")) qputenv("NO_AT_BRIDGE", "1");
+
+  StartupMessages& startup = Startup();
+  startup.noDisplayLine = NoDisplayMessage(ApplicationTitle(argc > 0 && argv[0] ? argv[0] : "Calendar"));
+  const QtMessageHandler previous = qInstallMessageHandler(HoldStartupMessage);
+  auto application = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(previous);
+  PassOnHeldMessages();
+  return application;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// The window system the program runs on, chosen before Qt starts, and the
+// start of the application object itself.
+//
+// Only X11 lets a program place its own window, and the window's start
+// position is one of its settings. In a Wayland session that also offers an X
+// display (XWayland), the program therefore asks Qt for X11 first and Wayland
+// second; Qt tries them in that order. A platform the user chose always wins.
+//
+// Promises: when no window system can be opened the program prints one line
+// (ending "run it from a desktop session.", as scripts/run says it) and exits
+// with status 1, instead of Qt's abort; every other message Qt gives while
+// starting reaches the usual message handler unchanged.
+#pragma once
+
+#include <QApplication>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// Reads one environment variable; empty when it is unset.
+using EnvironmentReader = std::function<std::string(const char* name)>;
+
+// The platform list to ask Qt for, or empty when Qt's own choice stands:
+// "xcb;wayland" in a Wayland session (XDG_SESSION_TYPE=wayland or
+// WAYLAND_DISPLAY set) with DISPLAY set, unless the user chose a platform
+// (QT_QPA_PLATFORM not empty, or a -platform or --platform argument with a
+// value, as Qt reads them).
+std::string PlatformRequest(const EnvironmentReader& environment, int argc, const char* const* argv);
+
+// The line printed when no window system can be opened, program name first.
+std::string NoDisplayMessage(const std::string& programName);
+
+// Makes the application object on the chosen platform (see above). Sets
+// NO_AT_BRIDGE=1 when it is unset, so that GTK, if a platform theme loads it,
+// leaves the accessibility bus to Qt.
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv);
+
+}  // namespace platform
