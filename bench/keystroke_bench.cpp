@@ -1,5 +1,5 @@
 // What a keystroke in a number field of the age page costs, with all its
-// nested reactions, on the real window (offscreen unless QT_QPA_PLATFORM says
+// nested reactions, on the real window (offscreen unless CALENDAR_TEST_PLATFORM says
 // otherwise, on 15 May 2024, Japanese locale, in a temporary directory).
 //
 //   input/…      one key press and release sent to the focused edit, as Qt

@@ -1,14 +1,17 @@
 // The environment every widget test and benchmark runs its QApplication in:
-// the offscreen platform unless the caller chose another, and no session bus
-// unless the caller gave one (with none, Qt on X would launch a bus daemon
-// that outlives the run). Call before the QApplication is made.
+// the offscreen platform and no session bus, whatever the desktop the run was
+// started from sets (a QT_QPA_PLATFORM=wayland or xcb in a desktop session
+// would put real windows on the screen and let the window manager move them;
+// with a bus, Qt on X would launch a bus daemon that outlives the run, or talk
+// to the user's accessibility bus). CALENDAR_TEST_PLATFORM names another
+// platform for a run meant to be watched, e.g. CALENDAR_TEST_PLATFORM=xcb.
+// Call before the QApplication is made.
 #pragma once
 
 #include <QtGlobal>
 
 inline void UseHeadlessEnvironment() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-  }
+  const QByteArray chosen = qgetenv("CALENDAR_TEST_PLATFORM");
+  qputenv("QT_QPA_PLATFORM", chosen.isEmpty() ? QByteArray("offscreen") : chosen);
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
 }
