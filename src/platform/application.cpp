@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/qtext.h"
+#include "text/errors.h"
 
 namespace platform {
 namespace {
@@ -94,13 +95,13 @@ void ShowErrorBox(const BoxText& text) {
   box.exec();
 }
 
-// Shows the box for the text `make` gives. When making or showing it fails in
-// turn (a message the converter cannot take, no memory for the box), the new
-// failure is reported instead; past that there is nothing left to report with.
-template <class MakeText>
-void ShowWithoutThrowing(const MakeText& make) noexcept {
+// Shows the box for the exception being handled. When making or showing it
+// fails in turn (a message the converter cannot take, no memory for the box),
+// the new failure is reported instead; past that there is nothing left to
+// report with.
+void ReportCurrentError() noexcept {
   try {
-    ShowErrorBox(make());
+    ShowErrorBox(CurrentErrorText());
   } catch (...) {
     try {
       ShowErrorBox(CurrentErrorText());
@@ -108,8 +109,6 @@ void ShowWithoutThrowing(const MakeText& make) noexcept {
     }
   }
 }
-
-void ReportCurrentError() noexcept { ShowWithoutThrowing(CurrentErrorText); }
 
 }  // namespace
 
@@ -160,10 +159,6 @@ std::string ApplicationTitle(std::string_view path) {
 
 std::string ApplicationTitle() {
   return ApplicationTitle(FromQString(QCoreApplication::applicationFilePath()));
-}
-
-void ReportError(const text::ProgramError& error) noexcept {
-  ShowWithoutThrowing([&error] { return ProgramText(error); });
 }
 
 void SetErrorBox(std::function<void(const std::string&)> box) {

@@ -14,13 +14,22 @@
 #include <string>
 #include <string_view>
 
-#include "text/errors.h"
-
 namespace platform {
 
 // Runs an event handler that enters the program from the window system. At the
 // outermost level every exception is caught and reported in the error box;
 // inside another dispatch it propagates to the outer one.
+//
+// The box is how every error reaches the user: modal, with the stop icon and
+// an OK button, the message with its full stop, the application title as
+// caption. What it says for each kind of exception:
+// - text::ProgramError: its message;
+// - std::bad_alloc: "メモリが不足しています";
+// - any other std::exception: its what(), shown as UTF-8 without the Shift-JIS
+//   converter (which may be what failed);
+// - anything else: "原因不明のエラーが発生しました".
+// Reporting never throws: when making or showing the box fails in turn, that
+// failure is reported instead, and if that fails too nothing is shown.
 void Dispatch(const std::function<void()>& handler);
 
 // True while a dispatched handler runs.
@@ -32,18 +41,6 @@ bool InDispatch();
 // escaping the step is reported as Dispatch reports it, and false returned:
 // the caller then ends the program.
 bool RunStartStep(const std::function<void()>& step);
-
-// Shows an error the way every error reaches the user: a modal box with the
-// stop icon and an OK button, the message with its full stop, the application
-// title as caption. What the box says for each kind of exception:
-// - text::ProgramError: its message;
-// - std::bad_alloc: "メモリが不足しています";
-// - any other std::exception: its what(), shown as UTF-8 without the Shift-JIS
-//   converter (which may be what failed);
-// - anything else: "原因不明のエラーが発生しました".
-// Reporting never throws: when making or showing the box fails in turn, that
-// failure is reported instead, and if that fails too nothing is shown.
-void ReportError(const text::ProgramError& error) noexcept;
 
 // Replaces the error box (tests); an empty function restores the real box. The
 // function receives the box text (Shift-JIS, full stop included; a foreign

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/form_fixture.h"
+#include "text/errors.h"
 
 namespace {
 using namespace text::literals;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "text/errors.h"
 #include "text/sjis.h"
 
 namespace {
