@@ -45,19 +45,15 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::LoadOrCreateSettings() {
-  if (settings::FileExists()) {
-    Memo1->SetText(settings::Load());
-    return;
-  }
-  Memo1->SetText({});
-  AddWorkingLine("5");
-  AddWorkingLine("0");
-  settings::Save(Memo1->Text());
-}
-
-void TForm1::AddWorkingLine(const char* line) {
   std::string lines = Memo1->Text();
-  settings::AddLine(lines, line);
+  try {
+    settings::LoadOrCreate(lines);
+  } catch (...) {
+    // A failed first save has left "5" and "0" in `lines` all the same; a
+    // failed load has left them as they were.
+    Memo1->SetText(std::move(lines));
+    throw;
+  }
   Memo1->SetText(std::move(lines));
 }
 

@@ -127,12 +127,11 @@ class TForm1 : public platform::TForm {
   void createSettingsPage(platform::TPage* page);
   void createWorkPage(platform::TPage* page);
 
-  // The start-up's first step, on the memo's own working lines: the loaded
-  // file replaces them, or they are cleared, "5" and "0" are added and saved.
-  // The lines are in the memo before the save, so a failed save leaves them
-  // there and a later 設定更新 writes them.
+  // The start-up's first step on the memo's working lines: the loaded file
+  // replaces them, or they are cleared, "5" and "0" are added and saved. The
+  // lines reach the memo whether or not that save succeeds, so a failed one
+  // leaves them there and a later 設定更新 writes them.
   void LoadOrCreateSettings();
-  void AddWorkingLine(const char* line);
   // Places the window by a position code; remembered so the place can be made
   // again once the window manager's frame is known.
   void PlaceWindow(std::int32_t positionCode);

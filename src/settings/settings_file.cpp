@@ -51,11 +51,9 @@ void WriteInPlace(std::string_view text) {
   ::fsync(file.handle());
 }
 
-}  // namespace
-
 bool FileExists() { return std::filesystem::is_regular_file(Status()); }
 
-// Reading stops one byte past the memo's limit: adjustment never shortens a
+// The file's text after line-break adjustment. Reading stops one byte past the memo's limit: adjustment never shortens a
 // text before its NUL and the text adjusted so far is a prefix of the whole
 // adjusted text, so a text over the limit is known by then, however large the
 // file.
@@ -76,6 +74,8 @@ std::string Load() {
   CheckWorkingSize(adjusted.size());
   return adjusted;
 }
+
+}  // namespace
 
 void LoadOrCreate(std::string& text) {
   if (FileExists()) {

@@ -14,21 +14,16 @@ namespace settings {
 
 inline constexpr std::string_view kFileName = "Calendar.ini";
 
-// True when a regular file named "Calendar.ini" exists; nothing there, or a
-// directory or other non-file of that name, is no file.
-bool FileExists();
-
-// The file's bytes after line-break adjustment, as the working lines take
-// them. Raises "ファイル Calendar.ini は開けません" when the file cannot be opened
-// for reading and the memo-limit error when its text is too large. A read that
-// stops short after opening is not an error: the bytes read so far are used.
-std::string Load();
-
-// The start-up's first step on `text`: if the file exists, its text (Load)
-// replaces `text`. Otherwise `text` is cleared, "5" and "0" are added and the
-// result is saved, giving the 6 bytes 35 0D 0A 30 0D 0A; when that save fails
-// `text` holds the two lines all the same. On a load error `text` is left as
-// it was. Errors of Save pass through.
+// The start-up's first step on `text`: if a regular file named
+// "Calendar.ini" exists, its bytes after line-break adjustment replace `text`.
+// Otherwise (nothing there, or a directory or other non-file of that name)
+// `text` is cleared, "5" and "0" are added and the result is saved, giving the
+// 6 bytes 35 0D 0A 30 0D 0A; when that save fails `text` holds the two lines
+// all the same. Raises "ファイル Calendar.ini は開けません" when the file cannot
+// be opened for reading and the memo-limit error when its text is too large;
+// on these errors `text` is left as it was. A read that stops short after
+// opening is not an error: the bytes read so far are used. Errors of Save pass
+// through.
 void LoadOrCreate(std::string& text);
 
 // Writes `text` byte for byte as the whole content of "Calendar.ini",
