@@ -44,28 +44,23 @@ std::optional<CalendarMove> MoveForKey(int key, bool ctrl) {
 // same whole number of them wide (the scale rounded, at least one), inside
 // the widget, and a cell's fill runs from the line before it to the line
 // after it, so lines stay sharp and alike and the highlight meets them
-// without a gap. Values are logical coordinates of the widget.
+// without a gap. Values are logical coordinates of the widget; the lines'
+// logical places are the pixel after each cell of CellRect.
 class DeviceGrid {
  public:
-  DeviceGrid(const QWidget& widget, int columnWidth, int rowHeight)
-      : scale_(widget.devicePixelRatioF()),
-        origin_(QPointF(widget.mapTo(widget.window(), QPoint(0, 0))) * scale_),
-        size_(widget.size()),
+  explicit DeviceGrid(const TCalendar& grid)
+      : grid_(grid),
+        scale_(grid.devicePixelRatioF()),
+        origin_(QPointF(grid.mapTo(grid.window(), QPoint(0, 0))) * scale_),
         devicePixels_(std::max<qreal>(1, std::round(scale_))),
-        thickness_(devicePixels_ / scale_),
-        columnWidth_(columnWidth),
-        rowHeight_(rowHeight) {}
+        thickness_(devicePixels_ / scale_) {}
 
   qreal Thickness() const { return thickness_; }
   qreal Left() const { return Snap(0, origin_.x()); }
   qreal Top() const { return Snap(0, origin_.y()); }
   // The line after column i (row i).
-  qreal LineX(int i) const {
-    return Line(i * (columnWidth_ + 1) + columnWidth_, origin_.x(), size_.width());
-  }
-  qreal LineY(int i) const {
-    return Line(i * (rowHeight_ + 1) + rowHeight_, origin_.y(), size_.height());
-  }
+  qreal LineX(int i) const { return Line(grid_.CellRect(i, 0).right() + 1, origin_.x(), grid_.width()); }
+  qreal LineY(int i) const { return Line(grid_.CellRect(0, i).bottom() + 1, origin_.y(), grid_.height()); }
   QRectF Cell(int column, int row) const {
     const qreal left = column == 0 ? Left() : LineX(column - 1) + thickness_;
     const qreal top = row == 0 ? Top() : LineY(row - 1) + thickness_;
@@ -85,13 +80,11 @@ class DeviceGrid {
     return (std::min(start, last) - originOnDevice) / scale_;
   }
 
+  const TCalendar& grid_;
   qreal scale_;
   QPointF origin_;  // the widget's top-left corner in the window, device pixels
-  QSize size_;
   qreal devicePixels_;  // a line's width in device pixels
   qreal thickness_;
-  int columnWidth_;
-  int rowHeight_;
 };
 
 }  // namespace
@@ -153,7 +146,7 @@ void TCalendar::paintEvent(QPaintEvent*) {
   if (w == 0 || h == 0) return;
 
   // One-pixel lines after every column and row, on whole device pixels.
-  const DeviceGrid grid(*this, w, h);
+  const DeviceGrid grid(*this);
   const QColor line = pal.color(QPalette::Dark);
   const qreal gridRight = grid.LineX(CalendarCore::kColumns - 1) + grid.Thickness();
   const qreal gridBottom = grid.LineY(CalendarCore::kRows - 1) + grid.Thickness();
