@@ -7,7 +7,7 @@ the program started with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
 import pyatspi
 from gi.repository import Atspi
 
-from e2e import poll, WINDOW_TIMEOUT
+from e2e import poll, TITLE, WINDOW_TIMEOUT
 
 
 def application(pid):
@@ -73,6 +73,12 @@ def find(root, role_name=None, name=None, where=None):
 
 def find_all(root, role_name):
     return [node for node in descendants(root) if role(node) == role_name]
+
+
+def shown_window(app):
+    """The program's main window while it is showing, or None."""
+    frame = find(app, name=TITLE)
+    return frame if frame is not None and showing(frame) else None
 
 
 def showing(node):

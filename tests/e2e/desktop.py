@@ -14,9 +14,7 @@ display with the buses from tests/e2e/run:
 usage: desktop.py PROGRAM
 """
 
-import os
 import sys
-import tempfile
 
 import ax
 import e2e
@@ -30,20 +28,8 @@ CLIENT_SIZE = (362, 323)
 
 
 def start(program_path, settings, env=None):
-    directory = tempfile.mkdtemp(prefix="calendar-", dir=os.environ.get("E2E_TMP"))
-    with open(os.path.join(directory, "Calendar.ini"), "wb") as f:
-        f.write(settings)
-    return e2e.Program(program_path, directory, env=dict(env or {}, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-
-
-def main_window(pid):
-    windows = [w for w in e2e.visible_windows(pid) if e2e.window_name(w) == TITLE]
-    return windows[0] if len(windows) == 1 else None
-
-
-def shown_frame(app):
-    frame = ax.find(app, name=TITLE)
-    return frame if frame is not None and ax.showing(frame) else None
+    return e2e.Program(program_path, e2e.fresh_directory(settings=settings),
+                       env=dict(env or {}, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
 
 
 def tree(app):
@@ -63,7 +49,7 @@ def tree(app):
 
 def field_colours(app):
     """The most common colour of each number field's edit on the screen."""
-    frame = shown_frame(app)
+    frame = ax.shown_window(app)
     shot = e2e.Screenshot()
     colours = {}
     for name in NUMBER_FIELDS:
@@ -78,13 +64,13 @@ def read_theme(report, program_path, label, env):
     None when it does not show."""
     with start(program_path, AGE_PAGE, env) as program:
         app = ax.wait_for_application(program.pid)
-        frame = app and poll(lambda: shown_frame(app) and ax.find(shown_frame(app), "text", NUMBER_FIELDS[-1]),
+        frame = app and poll(lambda: ax.shown_window(app) and ax.find(ax.shown_window(app), "text", NUMBER_FIELDS[-1]),
                              e2e.WINDOW_TIMEOUT)
         if not report.check(f"{label}: the window is readable through AT-SPI", frame,
                             f"application {app}; windows {ax.describe_top_levels(app) if app else None}; "
                             f"its output: {program.output()!r}"):
             return None
-        poll(lambda: main_window(program.pid))
+        poll(lambda: e2e.main_window(program.pid))
         first = tree(app)
         # Read again once it has settled: the tree must not be caught half-built.
         settled = poll(lambda: (t := tree(app)) == first and t)
@@ -119,7 +105,7 @@ def themes(report, program_path):
 
 def task_bar(report, program_path):
     with start(program_path, AGE_PAGE) as program:
-        window = poll(lambda: main_window(program.pid), e2e.WINDOW_TIMEOUT)
+        window = poll(lambda: e2e.main_window(program.pid), e2e.WINDOW_TIMEOUT)
         if not report.check("task bar: the window shows", window, f"its output: {program.output()!r}"):
             return
         prop = lambda name: e2e.run(["xprop", "-id", str(window), name]).strip()
@@ -148,7 +134,7 @@ def line_runs(colours, background):
 def scaled(report, program_path, factor):
     name = f"QT_SCALE_FACTOR={factor}"
     with start(program_path, b"5\r\n0\r\n", {"QT_SCALE_FACTOR": str(factor)}) as program:
-        window = poll(lambda: main_window(program.pid), e2e.WINDOW_TIMEOUT)
+        window = poll(lambda: e2e.main_window(program.pid), e2e.WINDOW_TIMEOUT)
         geometry = window and poll(lambda: e2e.client_geometry(window))
         if not report.check(f"{name}: the window shows", geometry, f"its output: {program.output()!r}"):
             return

@@ -12,6 +12,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 
 # Poll limits, generous because CI runs on a loaded machine: a poll returns as
@@ -145,6 +146,16 @@ class Program:
         self.stop()
 
 
+def fresh_directory(name="calendar", settings=None):
+    """A new directory for one start of the program, in the group's temporary
+    folder; with `settings` (bytes), Calendar.ini holding them."""
+    directory = tempfile.mkdtemp(prefix=f"{name}-", dir=os.environ.get("E2E_TMP"))
+    if settings is not None:
+        with open(os.path.join(directory, "Calendar.ini"), "wb") as f:
+            f.write(settings)
+    return directory
+
+
 def read_file(path):
     """A file's bytes, or None while it does not exist."""
     try:
@@ -176,6 +187,13 @@ def visible_windows(pid):
     """The program's mapped top-level windows, by _NET_WM_PID."""
     out = run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False)
     return [int(w) for w in out.split()]
+
+
+def main_window(pid):
+    """The program's one visible X window with the main window's title, or
+    None (also while there is more than one)."""
+    windows = [w for w in visible_windows(pid) if window_name(w) == TITLE]
+    return windows[0] if len(windows) == 1 else None
 
 
 def client_geometry(window):

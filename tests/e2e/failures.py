@@ -18,7 +18,6 @@ usage: failures.py PROGRAM   (on a display and buses from tests/e2e/run)
 import os
 import subprocess
 import sys
-import tempfile
 
 import ax
 import e2e
@@ -54,11 +53,11 @@ def expect_error_box(report, app, program, message, shows, titled):
 
 
 def frame_on_screen(pid):
-    windows = [w for w in e2e.visible_windows(pid) if e2e.window_name(w) == TITLE]
-    if len(windows) != 1:
+    window = e2e.main_window(pid)
+    if window is None:
         return None
-    geometry = e2e.client_geometry(windows[0])
-    return e2e.frame_rect(geometry, e2e.frame_extents(windows[0])) if geometry else None
+    geometry = e2e.client_geometry(window)
+    return e2e.frame_rect(geometry, e2e.frame_extents(window)) if geometry else None
 
 
 def box_window_names(pid):
@@ -67,7 +66,7 @@ def box_window_names(pid):
 
 def failed_first_start(report, program_path):
     """Returns the program, its window and its directory for the focus checks."""
-    directory = tempfile.mkdtemp(prefix="calendar-", dir=os.environ.get("E2E_TMP"))
+    directory = e2e.fresh_directory()
     settings_path = os.path.join(directory, "Calendar.ini")
     os.mkdir(settings_path)
     program = e2e.Program(program_path, directory, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
@@ -77,7 +76,7 @@ def failed_first_start(report, program_path):
     expect_error_box(report, app, program, "ファイル Calendar.ini を作成できません.",
                      "a directory named Calendar.ini gives the create error",
                      "the box is titled with the application title, before the window shows")
-    shown = poll(lambda: ax.find(app, name=TITLE) is not None and ax.showing(ax.find(app, name=TITLE)))
+    shown = poll(lambda: ax.shown_window(app))
     if not report.check("the main window shows once the box is closed", shown,
                         f"windows: {ax.describe_top_levels(app)}"):
         return program, None, None
@@ -142,7 +141,7 @@ def focus_on_every_visit(report, frame):
 
 
 def failed_window_construction(report, program_path):
-    work = tempfile.mkdtemp(prefix="calendar-", dir=os.environ.get("E2E_TMP"))
+    work = e2e.fresh_directory()
     shim = os.path.join(work, "no-iconv.so")
     source = os.path.join(work, "no-iconv.c")
     with open(source, "w") as f:

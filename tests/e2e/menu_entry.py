@@ -14,7 +14,6 @@ import shlex
 import shutil
 import subprocess
 import sys
-import tempfile
 
 import ax
 import e2e
@@ -59,7 +58,7 @@ def main():
     # Started as a desktop does: from its own directory, in the user's
     # (here English) locale, with the prefix's programs on PATH.
     home = os.environ["HOME"]
-    elsewhere = tempfile.mkdtemp(prefix="menu-", dir=os.environ.get("E2E_TMP"))
+    elsewhere = e2e.fresh_directory("menu")
     env = {
         "LANG": "en_US.UTF-8", "LC_ALL": None, "LC_TIME": None, "XDG_CONFIG_HOME": None,
         "PATH": os.path.join(prefix, "bin") + os.pathsep + os.environ.get("PATH", ""),
@@ -75,7 +74,7 @@ def main():
         if not report.check("the Exec line starts the program", app,
                             f"not on the accessibility bus; its output: {program.output()!r}"):
             report.finish()
-        window = poll(lambda: (w := ax.find(app, name=TITLE)) is not None and ax.showing(w) and w, e2e.WINDOW_TIMEOUT)
+        window = poll(lambda: ax.shown_window(app), e2e.WINDOW_TIMEOUT)
         report.check("its window shows with the title", window,
                      f"windows: {ax.describe_top_levels(app)}; its output: {program.output()!r}")
         if window:

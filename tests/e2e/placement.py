@@ -11,9 +11,7 @@ usage: placement.py PROGRAM [openbox]   (on a display from tests/e2e/run;
        "openbox" says that openbox manages it and the buses are there)
 """
 
-import os
 import sys
-import tempfile
 import time
 
 import e2e
@@ -34,18 +32,10 @@ def expected_corner(code, screen, outer):
     }[code]
 
 
-def main_window(pid):
-    """The program's visible window with the main window's title, or None."""
-    for window in e2e.visible_windows(pid):
-        if e2e.window_name(window) == TITLE:
-            return window
-    return None
-
-
 def measure(pid, managed):
     """The main window's frame rectangle once it can be told: mapped, and
     under a window manager framed."""
-    window = main_window(pid)
+    window = e2e.main_window(pid)
     if window is None:
         return None
     geometry = e2e.client_geometry(window)
@@ -80,9 +70,7 @@ def main():
     default_corner = (0, 0)
 
     for code in (7, 9, 5, 1, 3, 8):
-        directory = tempfile.mkdtemp(prefix=f"calendar-{code}-", dir=os.environ.get("E2E_TMP"))
-        with open(os.path.join(directory, "Calendar.ini"), "wb") as f:
-            f.write(f"{code}\r\n0\r\n".encode())
+        directory = e2e.fresh_directory(f"calendar-{code}", f"{code}\r\n0\r\n".encode())
         with e2e.Program(program_path, directory) as program:
             frame = measure_when_placed(program, managed, code, screen)
             others = other_windows(program.pid)
@@ -108,9 +96,7 @@ def move_shown_window(report, program_path, screen):
     to the bottom-right corner at once."""
     import ax  # needs the accessibility bus, there only under openbox
 
-    directory = tempfile.mkdtemp(prefix="calendar-move-", dir=os.environ.get("E2E_TMP"))
-    with open(os.path.join(directory, "Calendar.ini"), "wb") as f:
-        f.write(b"7\r\n0\r\n")
+    directory = e2e.fresh_directory("calendar-move", b"7\r\n0\r\n")
     env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
     with e2e.Program(program_path, directory, env=env) as program:
         frame = measure_when_placed(program, True, 7, screen)

@@ -11,7 +11,6 @@ usage: screen_reader.py PROGRAM   (on a display and buses from tests/e2e/run)
 
 import os
 import sys
-import tempfile
 
 import ax
 import e2e
@@ -145,14 +144,13 @@ def settings_update(report, program, window, directory, date):
 def main():
     program_path = sys.argv[1]
     report = Report("screen reader")
-    directory = tempfile.mkdtemp(prefix="calendar-", dir=os.environ.get("E2E_TMP"))
+    directory = e2e.fresh_directory()
     date = e2e.today()
     with e2e.Program(program_path, directory, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}) as program:
         app = ax.registered_application(report, program)
         if not app:
             report.finish()
-        found = poll(lambda: ax.find(app, name=TITLE) is not None and ax.showing(ax.find(app, name=TITLE)),
-                     e2e.WINDOW_TIMEOUT)
+        found = poll(lambda: ax.shown_window(app), e2e.WINDOW_TIMEOUT)
         if not report.check("the main window shows", found,
                             f"windows: {ax.describe_top_levels(app)}; its output: {program.output()!r}"):
             report.finish()

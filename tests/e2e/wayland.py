@@ -19,7 +19,6 @@ usage: wayland.py PROGRAM SCRIPTS_RUN
 import os
 import re
 import sys
-import tempfile
 import time
 
 import ax
@@ -27,10 +26,6 @@ import e2e
 from e2e import Report, TITLE, poll
 
 STAYS_UP = 2.0  # seconds the program must keep running once readable
-
-
-def fresh_directory(name):
-    return tempfile.mkdtemp(prefix=f"calendar-{name}-", dir=os.environ.get("E2E_TMP"))
 
 
 def x_windows(pid):
@@ -43,8 +38,8 @@ def x_windows(pid):
 def readable(app):
     """The main window, showing, with the grid's 49 cells and the tab strip,
     as a screen reader reads them; None until then."""
-    frame = ax.find(app, name=TITLE)
-    if frame is None or not ax.showing(frame):
+    frame = ax.shown_window(app)
+    if frame is None:
         return None
     grid = ax.find(frame, "table")
     tabs = [tab.name for tab in ax.find_all(frame, "page tab")]
@@ -71,7 +66,7 @@ def no_display_line(scripts_run):
 
 
 def through_xwayland(report, path, name, env=None, args=()):
-    with e2e.Program(path, fresh_directory("xwayland"), env=env, args=args) as program:
+    with e2e.Program(path, e2e.fresh_directory("calendar-xwayland"), env=env, args=args) as program:
         windows = poll(lambda: x_windows(program.pid), e2e.WINDOW_TIMEOUT)
         report.check(f"{name}: the window is made through XWayland ({os.environ['DISPLAY']})",
                      windows and program.alive(), f"no X window; its output: {program.output()!r}")
@@ -81,7 +76,7 @@ def natively(report, program_path, name, env):
     """Started with `env`, the program is readable on the accessibility bus,
     has no X window, and is still running a while later."""
     env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    with e2e.Program(program_path, fresh_directory("wayland"), env=env) as program:
+    with e2e.Program(program_path, e2e.fresh_directory("calendar-wayland"), env=env) as program:
         app = ax.wait_for_application(program.pid)
         frame = app and poll(lambda: readable(app), e2e.WINDOW_TIMEOUT)
         if not report.check(f"{name}: readable on the accessibility bus (window, grid, tabs)", frame,
@@ -94,7 +89,7 @@ def natively(report, program_path, name, env):
 
 
 def cannot_start(report, program_path, name, env, expected_line):
-    directory = fresh_directory("nodisplay")
+    directory = e2e.fresh_directory("calendar-nodisplay")
     with e2e.Program(program_path, directory, env=env) as program:
         try:
             status = program.process.wait(timeout=e2e.WINDOW_TIMEOUT)
