@@ -131,7 +131,7 @@ void Dispatch(const std::function<void()>& handler) {
 
 bool InDispatch() { return dispatchDepth > 0; }
 
-bool RunStartStep(const std::function<void()>& step) {
+bool RunReportingStep(const std::function<void()>& step) {
   try {
     step();
     return true;
@@ -140,6 +140,8 @@ bool RunStartStep(const std::function<void()>& step) {
     return false;
   }
 }
+
+bool RunStartStep(const std::function<void()>& step) { return RunReportingStep(step); }
 
 std::string ErrorBoxText(std::string_view message) {
   std::string out(message);

@@ -161,4 +161,29 @@ TEST(RunStartStep, ReportsWhatEscapesTheStepAndSaysItFailed) {
   platform::SetErrorBox({});
 }
 
+// Inside a dispatch too, a failing step is reported at once, in the box text
+// Dispatch gives its kind, and the handler around it goes on to its end with
+// no second box.
+TEST(RunReportingStep, ReportsOnceInsideADispatchAndTheHandlerGoesOn) {
+  std::vector<std::string> shown;
+  platform::SetErrorBox([&](const std::string& t) { shown.push_back(text::SjisToUtf8(t)); });
+  for (const ThrownRow& row : EveryKind()) {
+    shown.clear();
+    bool stepFailed = false;
+    bool finished = false;
+    platform::Dispatch([&] {
+      stepFailed = !platform::RunReportingStep(row.handler);
+      EXPECT_TRUE(platform::InDispatch());
+      finished = true;
+    });
+    EXPECT_TRUE(stepFailed) << row.name;
+    EXPECT_TRUE(finished) << row.name;
+    EXPECT_EQ(shown, std::vector<std::string>{row.shown}) << row.name;
+  }
+  shown.clear();
+  EXPECT_TRUE(platform::RunReportingStep([] {}));
+  EXPECT_TRUE(shown.empty());
+  platform::SetErrorBox({});
+}
+
 }  // namespace
