@@ -162,7 +162,8 @@ TEST_F(AgePage, WesternYearIsWrittenBeforeItsPanel) {
 // The era item with this label (the items' order is the era table's).
 QAbstractButton* EraItem(TForm1& form, const char* label) {
   for (int i = 0; form.RadioGroup1->Item(i) != nullptr; ++i) {
-    if (form.RadioGroup1->Item(i)->text() == QString::fromUtf8(label)) return form.RadioGroup1->Item(i);
+    if (form.RadioGroup1->Item(i)->text() == QString::fromUtf8(label))
+      return form.RadioGroup1->Item(i);
   }
   ADD_FAILURE() << "no era " << label;
   return nullptr;

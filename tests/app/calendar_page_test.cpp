@@ -140,7 +140,7 @@ TEST_F(CalendarPage, StepPastEitherEndFailsAndKeepsDateAndCaption) {
     EXPECT_EQ(form.Calendar1->Month(), row.month) << row.name;
     EXPECT_EQ(form.Calendar1->Day(), row.day) << row.name;
     EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年5月") << row.name;  // not refreshed
-    EXPECT_TRUE(form.isVisible()) << row.name;                          // and the program goes on
+    EXPECT_TRUE(form.isVisible()) << row.name;                         // and the program goes on
   }
 }
 

@@ -277,8 +277,8 @@ std::string RandomWalk::UpdateSettings() {
   std::int32_t offset = EraOffset;
   const daterules::EraLimits limits = daterules::ChooseEra(eraBefore, offset);
   const std::int32_t eraYear = 2024 - offset;
-  const bool fits = limits.lowest == limits.highest ||
-                    (eraYear >= limits.lowest && eraYear <= limits.highest);
+  const bool fits =
+      limits.lowest == limits.highest || (eraYear >= limits.lowest && eraYear <= limits.highest);
   if (!fits) Count("settings update giving way to 西暦");
   QTest::mouseClick(f_->Button10, Qt::LeftButton);
   western_ = 2024;
@@ -296,12 +296,9 @@ std::string RandomWalk::UpdateSettings() {
   }
   // The base and birth dates are today's again.
   const std::pair<platform::TSpinEdit*, std::string> today[] = {
-      {f_->SpinEdit1, "2024"},
-      {f_->SpinEdit2, "5"},
-      {f_->SpinEdit3, "15"},
-      {f_->SpinEdit4, text::IntToStr(fits ? eraYear : 2024)},
-      {f_->SpinEdit5, "5"},
-      {f_->SpinEdit6, "15"},
+      {f_->SpinEdit1, "2024"}, {f_->SpinEdit2, "5"},
+      {f_->SpinEdit3, "15"},   {f_->SpinEdit4, text::IntToStr(fits ? eraYear : 2024)},
+      {f_->SpinEdit5, "5"},    {f_->SpinEdit6, "15"},
   };
   for (const auto& [field, expected] : today) ExpectText(field->Text(), expected, "a date after the update");
   return "settings update with " + line0_ + "," + line1_;

@@ -22,7 +22,8 @@ class SettingsPage : public FormTest {
   // The era item with this label.
   static QAbstractButton* EraItem(TForm1& form, const char* label) {
     for (int i = 0; form.RadioGroup1->Item(i) != nullptr; ++i) {
-      if (form.RadioGroup1->Item(i)->text() == QString::fromUtf8(label)) return form.RadioGroup1->Item(i);
+      if (form.RadioGroup1->Item(i)->text() == QString::fromUtf8(label))
+        return form.RadioGroup1->Item(i);
     }
     ADD_FAILURE() << "no era " << label;
     return nullptr;
@@ -85,7 +86,7 @@ TEST_F(SettingsPage, UpdateWritesTodayInTheChosenEra) {
     std::int32_t lowest, highest;
   };
   const Row rows[] = {
-      {"平成", "平成", "36", 1, 50}, {"昭和", "西暦", "2024", 1, 2500},
+      {"平成", "平成", "36", 1, 50},     {"昭和", "西暦", "2024", 1, 2500},
       {"大正", "西暦", "2024", 1, 2500}, {"明治", "西暦", "2024", 1, 2500},
       {"西暦", "西暦", "2024", 1, 2500},
   };

@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
 // today's base and birth dates and every result panel are filled in.
 void ExpectCompleteWindow(TForm1& form) {
   EXPECT_EQ(text::SjisToUtf8(form.Panel2->Caption()), "2024年5月");
-  for (platform::TSpinEdit* base : {form.SpinEdit1, form.SpinEdit4}) EXPECT_EQ(base->Text(), "2024");
+  for (platform::TSpinEdit* base : {form.SpinEdit1, form.SpinEdit4})
+    EXPECT_EQ(base->Text(), "2024");
   for (platform::TSpinEdit* month : {form.SpinEdit2, form.SpinEdit5}) EXPECT_EQ(month->Text(), "5");
   for (platform::TSpinEdit* day : {form.SpinEdit3, form.SpinEdit6}) EXPECT_EQ(day->Text(), "15");
   EXPECT_EQ(text::SjisToUtf8(form.Panel5->Caption()), "西暦 2024 年");
@@ -145,16 +146,16 @@ TEST_P(StartPage, OpensTheNamedPageWithItsTab) {
   EXPECT_EQ(ReadBytes(), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, StartPage,
-    testing::Values(StartPageCase{"below_minus_one", "-2", 0, true},
-                    StartPageCase{"no_tab", "-1", 0, true},
-                    StartPageCase{"calendar", "0", 0, false}, StartPageCase{"age", "1", 1, false},
-                    StartPageCase{"settings", "2", 2, false},
-                    StartPageCase{"spare_page", "3", 0, true},
-                    StartPageCase{"work_page", "4", 0, true},
-                    StartPageCase{"past_the_pages", "5", 0, true}),
-    RowName{});
+INSTANTIATE_TEST_SUITE_P(Codes, StartPage,
+                         testing::Values(StartPageCase{"below_minus_one", "-2", 0, true},
+                                         StartPageCase{"no_tab", "-1", 0, true},
+                                         StartPageCase{"calendar", "0", 0, false},
+                                         StartPageCase{"age", "1", 1, false},
+                                         StartPageCase{"settings", "2", 2, false},
+                                         StartPageCase{"spare_page", "3", 0, true},
+                                         StartPageCase{"work_page", "4", 0, true},
+                                         StartPageCase{"past_the_pages", "5", 0, true}),
+                         RowName{});
 
 struct BadFileCase {
   const char* name;
@@ -191,7 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"one_line", "5\r\n", "'' は整数ではありません.", true},
         BadFileCase{"code_beyond_32_bits", "4294967296\r\n0\r\n",
                     "'4294967296' は整数ではありません.", false},
-        BadFileCase{"nul_cuts_the_text", std::string("5\r\n\0" "1\r\n", 7), "'' は整数ではありません.", true},
+        BadFileCase{"nul_cuts_the_text",
+                    std::string("5\r\n\0"
+                                "1\r\n",
+                                7),
+                    "'' は整数ではありません.", true},
         BadFileCase{"start_page_not_a_number", "5\r\nx\r\n", "'x' は整数ではありません.", true},
         BadFileCase{"start_page_4", "5\r\n4\r\n", "タブインデックスが範囲を超えています.", true},
         BadFileCase{"larger_than_the_working_lines", "5\r\n1\r\n" + std::string(72000, 'a'),
@@ -268,10 +273,11 @@ TEST_P(OtherLocale, BaseDateIsTodayAllTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, OtherLocale,
-    testing::Values(LocaleCase{"en_US_month_first", QLocale(QLocale::English, QLocale::UnitedStates)},
-                    LocaleCase{"en_GB_day_first", QLocale(QLocale::English, QLocale::UnitedKingdom)},
-                    LocaleCase{"de_DE_dots", QLocale(QLocale::German, QLocale::Germany)},
-                    LocaleCase{"C_words", QLocale::c()}),
+    testing::Values(
+        LocaleCase{"en_US_month_first", QLocale(QLocale::English, QLocale::UnitedStates)},
+        LocaleCase{"en_GB_day_first", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+        LocaleCase{"de_DE_dots", QLocale(QLocale::German, QLocale::Germany)},
+        LocaleCase{"C_words", QLocale::c()}),
     RowName{});
 
 // Today's date goes into the base fields year, month, day, each write running
@@ -286,9 +292,9 @@ TEST_F(StartUp, EveryLocaleWritesTheSameReportsInTheSameOrder) {
       field->SetValue(1);
     }
     std::vector<std::string> seen;
-    for (platform::TSpinEdit* field : {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3,
-                                       form.SpinEdit4, form.SpinEdit5, form.SpinEdit6,
-                                       form.SpinEdit7}) {
+    for (platform::TSpinEdit* field :
+         {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4, form.SpinEdit5,
+          form.SpinEdit6, form.SpinEdit7}) {
       auto inner = field->OnChange;
       field->OnChange = [field, inner, &seen] {
         seen.push_back(field->objectName().toStdString() + "=" + field->Text());
@@ -299,9 +305,9 @@ TEST_F(StartUp, EveryLocaleWritesTheSameReportsInTheSameOrder) {
     return seen;
   };
   const std::vector<std::string> japanese = reports(QLocale(QLocale::Japanese, QLocale::Japan));
-  EXPECT_EQ(japanese, (std::vector<std::string>{
-                          "SpinEdit1=2024", "SpinEdit2=5", "SpinEdit3=15",
-                          "SpinEdit4=2024", "SpinEdit7=2024", "SpinEdit5=5", "SpinEdit6=15"}));
+  EXPECT_EQ(japanese, (std::vector<std::string>{"SpinEdit1=2024", "SpinEdit2=5", "SpinEdit3=15",
+                                                "SpinEdit4=2024", "SpinEdit7=2024", "SpinEdit5=5",
+                                                "SpinEdit6=15"}));
   EXPECT_EQ(reports(QLocale(QLocale::English, QLocale::UnitedStates)), japanese);
   EXPECT_TRUE(errors_.empty());
 }

@@ -112,17 +112,16 @@ TEST_P(ShortDateReadsAs, OnlyWhenEveryPieceIsItsNumber) {
   EXPECT_EQ(daterules::ShortDateReadsAs(c.shortDate, {2024, 3, 5}), c.readsAsToday);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShortDateReadsAs,
-    testing::Values(ReadsAsCase{"ja_JP", "2024/03/05", true},
-                    ReadsAsCase{"no leading zeros", "2024/3/5", true},
-                    ReadsAsCase{"en_US month first", "3/5/24", false},
-                    ReadsAsCase{"en_GB day first", "05/03/2024", false},
-                    ReadsAsCase{"de_DE dots", "05.03.24", false},
-                    ReadsAsCase{"C words", "5 Mar 2024", false},
-                    ReadsAsCase{"another day", "2024/03/06", false},
-                    ReadsAsCase{"trailing text", "2024/03/05 ", false},
-                    ReadsAsCase{"empty", "", false}),
-    RowName{});
+INSTANTIATE_TEST_SUITE_P(Cases, ShortDateReadsAs,
+                         testing::Values(ReadsAsCase{"ja_JP", "2024/03/05", true},
+                                         ReadsAsCase{"no leading zeros", "2024/3/5", true},
+                                         ReadsAsCase{"en_US month first", "3/5/24", false},
+                                         ReadsAsCase{"en_GB day first", "05/03/2024", false},
+                                         ReadsAsCase{"de_DE dots", "05.03.24", false},
+                                         ReadsAsCase{"C words", "5 Mar 2024", false},
+                                         ReadsAsCase{"another day", "2024/03/06", false},
+                                         ReadsAsCase{"trailing text", "2024/03/05 ", false},
+                                         ReadsAsCase{"empty", "", false}),
+                         RowName{});
 
 }  // namespace
