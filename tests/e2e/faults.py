@@ -149,9 +149,10 @@ def start_page_without_tab(report, program_path, date):
                      poll(lambda: ax.showing(window.grid) and ax.selected(window.tabs["カレンダー"])),
                      "the grid is not showing or the first tab is not selected")
         report.equal("the month caption is this month's", window.caption.name, e2e.month_caption(date))
-        memo = ax.find(window.frame, "text", where=lambda n: ax.text(n).startswith("5\r\n4"))
-        report.check("the working lines are not shown", memo is None or not ax.showing(memo),
-                     "the memo with the working lines is showing")
+        # The memo holds the lines "5" and "4", however it breaks them.
+        memo = ax.find(window.frame, "text", where=lambda n: "".join(ax.text(n).split()).startswith("54"))
+        report.check("the working lines are not shown", memo is not None and not ax.showing(memo),
+                     "the memo with the working lines is showing" if memo else "no memo found")
         window.open_tab("年齢計算", window.birth_year)
         report.equal("the age page is filled in: base and birth date today",
                      poll_equal(window.base_results, born_today(date)), born_today(date))
