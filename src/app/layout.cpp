@@ -100,7 +100,9 @@ void TForm1::createAgePage(platform::TPage* page) {
   SpinEdit2 = field(Panel4, "SpinEdit2", 176, 8, 49, "起点 月"_sj, [this] { SpinEdit2Change(); });
   SpinEdit3 = field(Panel4, "SpinEdit3", 260, 8, 49, "起点 日"_sj, [this] { SpinEdit3Change(); });
 
-  Label9 = Named(new TLabel(page, "info@example.com"), "Label9", 16, 264, 192, 19);
+  // The address at a character height whose line (descenders included) fits
+  // the label's 19 pixels in every Japanese Gothic.
+  Label9 = WithFont(Named(new TLabel(page, "info@example.com"), "Label9", 16, 264, 192, 19), 16);
   SpinEdit7 = field(page, "SpinEdit7", 200, 264, 65, "西暦"_sj, [this] { SpinEdit7Change(); });
   SpinEdit7->hide();
   Button1 = Named(new TButton(page, "終"_sj), "Button1", 320, 264, 33, 25);

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QStringList>
 #include <array>
 #include <memory>
@@ -98,6 +99,12 @@ QFont DigitFont(int pixelHeight) {
   QFont font(FixedPitch());
   font.setPixelSize(pixelHeight);
   font.setStyleHint(QFont::Monospace);
+  // The design face's digits are half an em wide; IPA's are nearly two thirds
+  // of one, so that a four-digit year would not fit its field. Wider digits
+  // are narrowed to half an em, keeping their height.
+  const qreal digit = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
+  const qreal halfEm = pixelHeight / 2.0;
+  if (digit > halfEm + 0.5) font.setStretch(static_cast<int>(100.0 * halfEm / digit));
   return font;
 }
 

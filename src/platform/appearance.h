@@ -24,8 +24,8 @@ QString GothicFamily();
 QFont GothicFont(int pixelHeight);
 
 // The fixed-pitch Gothic at a given character height, for number fields: its
-// digits are half an em wide, as in the window's design face, so a four-digit
-// year fits its field (the proportional substitute's digits are wider).
+// digits are half an em wide, as in the window's design face (narrowed where
+// the face's are wider), so a four-digit year fits its field.
 QFont DigitFont(int pixelHeight);
 
 }  // namespace platform

@@ -2,9 +2,13 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include "platform/application.h"
 #include "platform/qtext.h"
+#include "platform/text_fit.h"
 
 namespace platform {
 
@@ -13,12 +17,31 @@ TLabel::TLabel(QWidget* parent, std::string_view sjisCaption)
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
+void TLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(foregroundRole()));
+  // One pixel clear of the label's edges, which would cut it.
+  DrawFittedText(painter, font(), rect().adjusted(0, 1, 0, -1), Qt::AlignLeft | Qt::AlignTop,
+                 text());
+}
+
 TButton::TButton(QWidget* parent, std::string_view sjisCaption)
     : QPushButton(ToQString(sjisCaption), parent) {
   setAutoDefault(false);
   connect(this, &QPushButton::clicked, this, [this] {
     if (OnClick) Dispatch(OnClick);
   });
+}
+
+void TButton::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  option.text.clear();
+  painter.drawControl(QStyle::CE_PushButton, option);
+  painter.setPen(palette().color(QPalette::ButtonText));
+  // Inside the two-pixel frame, with one pixel to spare.
+  DrawFittedText(painter, font(), rect().adjusted(3, 3, -3, -3), Qt::AlignCenter, text());
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
