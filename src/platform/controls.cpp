@@ -46,6 +46,20 @@ void TButton::paintEvent(QPaintEvent*) {
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
 
+void TEdit::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) fitted_ = false;
+  QLineEdit::changeEvent(event);
+}
+
+void TEdit::showEvent(QShowEvent* event) {
+  // The full date texts it shows: a face with a taller line would cut them.
+  if (!fitted_) {
+    FitLineEdit(*this, QString::fromUtf8("9999年12月31日(水)"));
+    fitted_ = true;  // after the font FitLineEdit may set
+  }
+  QLineEdit::showEvent(event);
+}
+
 std::string TEdit::Text() const { return FromQString(text()); }
 
 void TEdit::SetText(std::string_view sjis) { setText(ToQString(sjis)); }

@@ -46,6 +46,13 @@ class TEdit : public QLineEdit {
   // Linux, where the plain-text clipboard is Unicode). An empty selection
   // leaves the clipboard as it was.
   void CopyToClipboard();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool fitted_ = false;  // text margins set for the current font
 };
 
 }  // namespace platform

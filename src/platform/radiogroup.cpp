@@ -1,9 +1,12 @@
 #include "platform/radiogroup.h"
 
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 
 #include "platform/application.h"
 #include "platform/qtext.h"
+#include "platform/text_fit.h"
 
 namespace platform {
 
@@ -29,6 +32,21 @@ void TRadioGroup::SetItemIndex(int index) {
     checked->setChecked(false);
     buttons_.setExclusive(true);
   }
+}
+
+void TRadioGroup::paintEvent(QPaintEvent*) {
+  // The frame as the style draws it; the caption one pixel clear of the
+  // group's edges, where the style would start it at the very edge.
+  QStylePainter painter(this);
+  QStyleOptionGroupBox option;
+  initStyleOption(&option);
+  const QRect label =
+      style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+  option.subControls &= ~QStyle::SC_GroupBoxLabel;
+  painter.drawComplexControl(QStyle::CC_GroupBox, option);
+  painter.setPen(palette().color(QPalette::WindowText));
+  DrawFittedText(painter, font(), label.adjusted(1, 1, 1, 0) & rect().adjusted(1, 1, -1, -1),
+                 Qt::AlignLeft | Qt::AlignVCenter, title());
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent* event) {

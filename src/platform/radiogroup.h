@@ -21,6 +21,7 @@ class TRadioGroup : public QGroupBox {
   std::function<void()> OnClick;
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

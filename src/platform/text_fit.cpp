@@ -1,6 +1,8 @@
 #include "platform/text_fit.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -25,15 +27,27 @@ int Clamp(int start, int inkFirst, int inkLast, int low, int high) {
 FittedText FitText(const QFont& font, const QString& text, const QRect& box,
                    Qt::Alignment alignment) {
   FittedText fitted{font, {}};
+  // The ink as drawn: antialiasing may tint one pixel beyond the glyphs'
+  // outlines.
+  auto inkOf = [&text](const QFontMetrics& m) {
+    return m.tightBoundingRect(text).adjusted(-1, -1, 1, 1);
+  };
   QFontMetrics metrics(fitted.font);
-  QRect ink = metrics.tightBoundingRect(text);
+  QRect ink = inkOf(metrics);
+  // Taller than the box (a face whose ideographs fill more of the em than the
+  // design face's): a pixel smaller at a time until it fits.
+  while (ink.height() > box.height() && fitted.font.pixelSize() > 6) {
+    fitted.font.setPixelSize(fitted.font.pixelSize() - 1);
+    metrics = QFontMetrics(fitted.font);
+    ink = inkOf(metrics);
+  }
   if (ink.width() > box.width() && ink.width() > 0) {
     const int stretch = std::max(
         kNarrowestStretch, static_cast<int>(std::floor(100.0 * box.width() / ink.width())));
     for (int s = stretch; s >= kNarrowestStretch; --s) {
       fitted.font.setStretch(s);
       metrics = QFontMetrics(fitted.font);
-      ink = metrics.tightBoundingRect(text);
+      ink = inkOf(metrics);
       if (ink.width() <= box.width()) break;
     }
   }
@@ -56,6 +70,33 @@ void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box,
   const FittedText fitted = FitText(font, text, box, alignment);
   painter.setFont(fitted.font);
   painter.drawText(fitted.baseline, text);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void FitLineEdit(QLineEdit& edit, const QString& sample) {
+  // Where a line edit puts its line: centred inside its frame.
+  const int frame = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+  const QRect inner = edit.rect().adjusted(frame, frame, -frame, -frame);
+  const QRect box = inner.adjusted(0, 1, 0, -1);
+  QFont font = edit.font();
+  QFontMetrics metrics(font);
+  QRect ink = metrics.tightBoundingRect(sample).adjusted(-1, -1, 1, 1);
+  while (ink.height() > box.height() && font.pixelSize() > 6) {
+    font.setPixelSize(font.pixelSize() - 1);
+    metrics = QFontMetrics(font);
+    ink = metrics.tightBoundingRect(sample).adjusted(-1, -1, 1, 1);
+  }
+  if (font != edit.font()) edit.setFont(font);
+  const int baseline = inner.top() + (inner.height() - metrics.height() + 1) / 2 + metrics.ascent();
+  int wanted = baseline;
+  if (wanted + ink.bottom() > box.bottom()) wanted = box.bottom() - ink.bottom();
+  if (wanted + ink.top() < box.top()) wanted = box.top() - ink.top();
+  // A margin moves the centred line by half its size.
+  const int shift = wanted - baseline;
+  edit.setTextMargins(shift < 0 ? QMargins(0, 0, 0, -2 * shift) : QMargins(0, 2 * shift, 0, 0));
 }
 
 }  // namespace platform
