@@ -1,9 +1,11 @@
 #include "platform/radiogroup.h"
 
+#include <QEvent>
 #include <QRadioButton>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 
+#include "platform/appearance.h"
 #include "platform/application.h"
 #include "platform/qtext.h"
 #include "platform/text_fit.h"
@@ -16,6 +18,7 @@ TRadioGroup::TRadioGroup(QWidget* parent, std::string_view sjisCaption,
   int id = 0;
   for (const std::string& item : sjisItems) {
     auto* button = new QRadioButton(ToQString(item), this);
+    button->installEventFilter(this);
     buttons_.addButton(button, id++);
   }
   connect(&buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
@@ -32,6 +35,42 @@ void TRadioGroup::SetItemIndex(int index) {
     checked->setChecked(false);
     buttons_.setExclusive(true);
   }
+}
+
+void TRadioGroup::SetFontPixelHeight(int pixelHeight) {
+  pixelHeight_ = pixelHeight;
+  if (isVisible()) TakeFont();
+}
+
+void TRadioGroup::TakeFont() {
+  if (pixelHeight_ == 0) return;
+  setFont(GothicFont(pixelHeight_));
+  pixelHeight_ = 0;
+}
+
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+  // An item used before the group was ever shown (a press, a key, the focus)
+  // meets it in the group's own font, so that it lies where it is drawn.
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::FocusIn:
+      TakeFont();
+      break;
+    default:
+      break;
+  }
+  return QGroupBox::eventFilter(watched, event);
+}
+
+void TRadioGroup::showEvent(QShowEvent* event) {
+  TakeFont();
+  QGroupBox::showEvent(event);
+}
+
+void TRadioGroup::changeEvent(QEvent* event) {
+  QGroupBox::changeEvent(event);
+  if (event->type() == QEvent::FontChange) LayoutItems();
 }
 
 void TRadioGroup::paintEvent(QPaintEvent*) {
