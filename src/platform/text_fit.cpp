@@ -2,8 +2,8 @@
 
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QStyle>
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
@@ -42,8 +42,8 @@ FittedText FitText(const QFont& font, const QString& text, const QRect& box,
     ink = inkOf(metrics);
   }
   if (ink.width() > box.width() && ink.width() > 0) {
-    const int stretch = std::max(
-        kNarrowestStretch, static_cast<int>(std::floor(100.0 * box.width() / ink.width())));
+    const int stretch = std::max(kNarrowestStretch,
+                                 static_cast<int>(std::floor(100.0 * box.width() / ink.width())));
     for (int s = stretch; s >= kNarrowestStretch; --s) {
       fitted.font.setStretch(s);
       metrics = QFontMetrics(fitted.font);
@@ -64,8 +64,8 @@ FittedText FitText(const QFont& font, const QString& text, const QRect& box,
   return fitted;
 }
 
-void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box,
-                    Qt::Alignment alignment, const QString& text) {
+void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box, Qt::Alignment alignment,
+                    const QString& text) {
   if (text.isEmpty()) return;
   const FittedText fitted = FitText(font, text, box, alignment);
   painter.setFont(fitted.font);

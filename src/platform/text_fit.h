@@ -6,9 +6,9 @@
 #pragma once
 
 #include <QFont>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
-#include <QMargins>
 #include <QString>
 
 class QLineEdit;
@@ -18,7 +18,7 @@ class QPainter;
 namespace platform {
 
 struct FittedText {
-  QFont font;  // the control's font, narrowed or made smaller where the text needs it
+  QFont font;       // the control's font, narrowed or made smaller where the text needs it
   QPoint baseline;  // where the text starts, on its baseline
 };
 
@@ -33,8 +33,8 @@ FittedText FitText(const QFont& font, const QString& text, const QRect& box,
                    Qt::Alignment alignment);
 
 // Draws `text` fitted into `box` with the painter's pen.
-void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box,
-                    Qt::Alignment alignment, const QString& text);
+void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box, Qt::Alignment alignment,
+                    const QString& text);
 
 }  // namespace platform
 

@@ -26,9 +26,7 @@ extern std::string gExpectedFace;  // fonts_main.cpp
 
 namespace {
 
-bool IsInk(QRgb pixel) {
-  return qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)) > 48;
-}
+bool IsInk(QRgb pixel) { return qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)) > 48; }
 
 struct InkReport {
   int inkPixels = 0;
@@ -56,8 +54,8 @@ InkReport Ink(QWidget* widget, int margin) {
 // The edge band a control's text must keep clear of: its border and one
 // pixel more. Inner edit parts and labels have no border of their own.
 int Margin(QWidget* widget) {
-  const bool fieldEditor = widget->parentWidget() != nullptr &&
-                           widget->parentWidget()->inherits("platform::TSpinEdit");
+  const bool fieldEditor =
+      widget->parentWidget() != nullptr && widget->parentWidget()->inherits("platform::TSpinEdit");
   if (widget->inherits("platform::TPanel") || widget->inherits("platform::TButton") ||
       (qobject_cast<QLineEdit*>(widget) != nullptr && !fieldEditor)) {
     return 3;
