@@ -32,18 +32,20 @@ TForm1::TForm1() : TForm("カレンダー Virsion 2.0"_sj, 362, 323) {
 }
 
 void TForm1::FormCreate() {
-  // The settings steps report their own error, once, and the start goes on,
-  // so that every start ends with the caption, today's dates and every result
-  // filled in and the page shown matching the tab selected.
-  if (!platform::RunReportingStep([this] { ApplySettings(); })) ShowPage(0);
+  // Each settings step runs even when one before it failed, the first failure
+  // reported once, and the start goes on, so that every start ends with the
+  // caption, today's dates and every result filled in and the page shown
+  // matching the tab selected.
+  platform::StepsReportingFirstFailure settingsSteps;
+  settingsSteps.Run([this] { LoadOrCreateSettings(); });
+  settingsSteps.Run([this] { PlaceWindow(settings::PositionCode(Memo1->Text())); });
+  if (!settingsSteps.Run([this] { ShowStartPage(); })) ShowPage(0);
   ShowMonthCaption();
   WriteTodayAsBaseDate();
   CopyBaseDateToBirthDate();
 }
 
-void TForm1::ApplySettings() {
-  LoadOrCreateSettings();
-  PlaceWindow(settings::PositionCode(Memo1->Text()));
+void TForm1::ShowStartPage() {
   // Only the three pages the tabs name can open: the spare page and the
   // working lines' page are never shown, and -1 (no tab) would leave the page
   // and the tabs apart.

@@ -127,11 +127,10 @@ class TForm1 : public platform::TForm {
   void createSettingsPage(platform::TPage* page);
   void createWorkPage(platform::TPage* page);
 
-  // The settings steps of the start-up: load or create the file, place the
-  // window, open the start page and select its tab. A start page code that
-  // names no tab (anything but 0, 1, 2) raises the tab strip's range error
-  // before any page changes.
-  void ApplySettings();
+  // The start-up's page step: opens the start page and selects its tab. A
+  // start page code that names no tab (anything but 0, 1, 2) raises the tab
+  // strip's range error before any page changes.
+  void ShowStartPage();
   // Shows a page and selects its tab.
   void ShowPage(int page);
   // Today's date into the base-date fields, year, month, day: read from the

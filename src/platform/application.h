@@ -2,9 +2,9 @@
 //
 // Errors are exceptions. They are caught only here: in Dispatch(), which every
 // control uses when an event arrives from the window system, in RunStartStep()
-// for the building of the window, before any event, and in RunReportingStep()
-// for a step of the program's own sequence that must go on after it (the
-// start-up's settings steps). Nested reactions (a program write inside a
+// for the building of the window, before any event, and in
+// StepsReportingFirstFailure for the steps of the program's own sequence that
+// must go on after a failing one (the start-up's settings steps). Nested reactions (a program write inside a
 // handler setting off another handler) run inside the outer dispatch, so a
 // failure deep inside ends every handler around it and the box is shown once.
 // Every exception is caught there, the program's own errors and any other, and
@@ -36,17 +36,26 @@ void Dispatch(const std::function<void()>& handler);
 // True while a dispatched handler runs.
 bool InDispatch();
 
-// Runs one step of a sequence that goes on whether or not the step succeeds
-// (the settings steps of the window's start-up). An exception escaping the
-// step is reported at once, as Dispatch reports it, also inside a dispatch,
-// and false returned; it goes no further, so the handler around goes on.
-bool RunReportingStep(const std::function<void()>& step);
+// Runs the steps of a sequence that goes on whether or not each succeeds (the
+// settings steps of the window's start-up). The first exception escaping one
+// of its steps is reported at once, as Dispatch reports it, also inside a
+// dispatch; later ones are not, since they mostly follow from the first (the
+// code lines of a file that could not be read). No exception goes further, so
+// the handler around goes on.
+class StepsReportingFirstFailure {
+ public:
+  // Runs one step; false when it threw.
+  bool Run(const std::function<void()>& step);
+
+ private:
+  bool reported_ = false;
+};
 
 // Runs a step of the program's start that comes before any event, such as
 // building the main window, outside any dispatch, so that the start-up
 // sequence it runs still reports its own errors and goes on. An exception
-// escaping the step is reported as RunReportingStep reports it, and false
-// returned: the caller then ends the program.
+// escaping the step is reported as Dispatch reports it, and false returned:
+// the caller then ends the program.
 bool RunStartStep(const std::function<void()>& step);
 
 // Replaces the error box (tests); an empty function restores the real box. The

@@ -161,16 +161,17 @@ struct BadFileCase {
   const char* name;
   std::string bytes;
   const char* error;  // UTF-8 box text
-  bool moved;         // the window was placed before the failing step
+  bool moved;         // the window was placed by the file's position code
+  int page;           // the page (and tab) it opens on
 };
 void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
-
 class BadSettings : public FormTest, public testing::WithParamInterface<BadFileCase> {};
 
-// A settings step that fails is reported once, before the window appears; the
-// settings steps after it are skipped, and the window opens complete on the
-// calendar page with its tab selected. The file is not written.
+// Every settings step runs; the first that fails is reported once, before the
+// window appears, and the window opens complete: placed by a position code
+// that could be read, on the start page when its code could be read and names
+// a tab, else on the calendar page, its tab selected. The file is not written.
 TEST_P(BadSettings, ReportOnceAndTheWindowOpensComplete) {
   const BadFileCase& c = GetParam();
   WriteBytes(c.bytes);
@@ -178,8 +179,8 @@ TEST_P(BadSettings, ReportOnceAndTheWindowOpensComplete) {
   EXPECT_EQ(errors_, std::vector<std::string>{c.error});
   EXPECT_EQ(shownWhenReported_, std::vector<bool>{false});  // before the window appears
   EXPECT_EQ(form.testAttribute(Qt::WA_Moved), c.moved);
-  EXPECT_EQ(form.Notebook1->PageIndex(), 0);
-  EXPECT_EQ(form.TabSet1->TabIndex(), 0);
+  EXPECT_EQ(form.Notebook1->PageIndex(), c.page);
+  EXPECT_EQ(form.TabSet1->TabIndex(), c.page);
   ExpectCompleteWindow(form);
   EXPECT_EQ(ReadBytes(), c.bytes);  // nothing is written back
 }
@@ -187,20 +188,23 @@ TEST_P(BadSettings, ReportOnceAndTheWindowOpensComplete) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadSettings,
     testing::Values(
-        BadFileCase{"blank_after_code", "3 \r\n1\r\n", "'3 ' は整数ではありません.", false},
-        BadFileCase{"empty_file", "", "'' は整数ではありません.", false},
-        BadFileCase{"one_line", "5\r\n", "'' は整数ではありません.", true},
-        BadFileCase{"code_beyond_32_bits", "4294967296\r\n0\r\n",
-                    "'4294967296' は整数ではありません.", false},
+        BadFileCase{"blank_after_code", "3 \r\n1\r\n", "'3 ' は整数ではありません.", false, 1},
+        BadFileCase{"empty_file", "", "'' は整数ではありません.", false, 0},
+        BadFileCase{"one_line", "5\r\n", "'' は整数ではありません.", true, 0},
+        BadFileCase{"code_beyond_32_bits", "4294967296\r\n2\r\n",
+                    "'4294967296' は整数ではありません.", false, 2},
         BadFileCase{"nul_cuts_the_text",
                     std::string("5\r\n\0"
                                 "1\r\n",
                                 7),
-                    "'' は整数ではありません.", true},
-        BadFileCase{"start_page_not_a_number", "5\r\nx\r\n", "'x' は整数ではありません.", true},
-        BadFileCase{"start_page_4", "5\r\n4\r\n", "タブインデックスが範囲を超えています.", true},
+                    "'' は整数ではありません.", true, 0},
+        BadFileCase{"start_page_not_a_number", "5\r\nx\r\n", "'x' は整数ではありません.", true, 0},
+        BadFileCase{"start_page_4", "5\r\n4\r\n", "タブインデックスが範囲を超えています.", true, 0},
+        BadFileCase{"both_codes_bad", "x\r\ny\r\n", "'x' は整数ではありません.", false, 0},
+        // The load fails and the lines stay empty: their conversions fail too,
+        // unreported.
         BadFileCase{"larger_than_the_working_lines", "5\r\n1\r\n" + std::string(72000, 'a'),
-                    "文字列の大きさが メモ の制限を越えました.", false}),
+                    "文字列の大きさが メモ の制限を越えました.", false, 0}),
     RowName{});
 
 TEST_F(StartUp, LoneBreaksAndExtraLinesAreKept) {
@@ -216,6 +220,9 @@ TEST_F(StartUp, DirectoryOfTheSettingsNameGivesTheCreateError) {
   ASSERT_TRUE(QDir().mkdir("Calendar.ini"));
   TForm1& form = Open();
   EXPECT_EQ(errors_, std::vector<std::string>{"ファイル Calendar.ini を作成できません."});
+  // The default lines it could not save are applied all the same: centred, on
+  // the calendar page.
+  EXPECT_EQ(form.Left(), (1280 - form.Width()) / 2);
   EXPECT_EQ(form.Notebook1->PageIndex(), 0);
   ExpectCompleteWindow(form);
 }
