@@ -264,7 +264,7 @@ std::string RandomWalk::ClickArrow(Field& field) {
 std::string RandomWalk::ClickEra() {
   Count("era");
   platform::TSpinEdit& year = *f_->SpinEdit4;
-  const int item = Pick(5);
+  const int item = Pick(daterules::kEraCount);
   const int before = f_->RadioGroup1->ItemIndex();
   const std::int32_t offsetBefore = EraOffset;
   const std::int32_t lowestBefore = year.MinValue();

@@ -69,7 +69,7 @@ TEST_F(SettingsPage, UpdateWithoutChangeRewritesTheFileAndResetsTheDates) {
 
 TEST_F(SettingsPage, UpdateClampsTheCopiedYearToTheChosenEra) {
   TForm1& form = OpenOnSettings();
-  QTest::mouseClick(form.RadioGroup1->Item(1), Qt::LeftButton);  // 平成
+  QTest::mouseClick(form.RadioGroup1->Item(2), Qt::LeftButton);  // 平成
   Press(form, "Button10");
   EXPECT_EQ(form.SpinEdit4->Text(), "50");
   EXPECT_EQ(form.SpinEdit7->Value(), 2038);
