@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app/form_fixture.h"
+#include "support/input_method.h"
 
 namespace {
 
@@ -148,6 +149,17 @@ TEST_F(AgePage, ReiwaYearsBecomeWesternYears) {
   EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 2019 年");
   form.SpinEdit4->SetValue(51);
   EXPECT_EQ(form.SpinEdit4->Text(), "50");
+  EXPECT_TRUE(errors_.empty());
+}
+
+// With a Japanese input method in full-width mode the digits arrive as ０–９.
+TEST_F(AgePage, FullWidthDigitsFillTheBirthYear) {
+  TForm1& form = OpenOnAgePage();  // base 2024-05-15
+  form.SpinEdit4->Editor()->setFocus();
+  form.SpinEdit4->Editor()->selectAll();
+  CommitText(form.SpinEdit4->Editor(), QString::fromUtf8("１９８５"));
+  EXPECT_EQ(form.SpinEdit4->Text(), "1985");
+  EXPECT_EQ(Results(form), "西暦 1985 年|年齢 39才0ヶ月|丑|");
   EXPECT_TRUE(errors_.empty());
 }
 

@@ -63,7 +63,7 @@ const FieldKey kFieldKeys[] = {
 };
 
 // Input-method commits into a number field; refused characters are dropped.
-const char* const kFieldCommits[] = {"7", "12", "-3", "1a", "５", "٣", "x1", "1.5"};
+const char* const kFieldCommits[] = {"7", "12", "-3", "1a", "５", "１９８５", "２年", "－１", "٣", "x1", "1.5"};
 
 // Texts put on the clipboard before a paste, besides generated numbers.
 const char* const kPastes[] = {
