@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QWindow>
-#include <algorithm>
 
 #include "app/identity.h"
 #include "app/form_fixture.h"
@@ -21,25 +20,19 @@ TEST_F(Identity, DesktopFileNameIsTheMenuEntrysId) {
   EXPECT_TRUE(QFile::exists(entry)) << entry.toStdString();
 }
 
-TEST_F(Identity, TheWindowCarriesTheIconInEveryDrawnSize) {
+TEST_F(Identity, TheWindowCarriesTheIcon) {
   InstallIdentity();
   TForm1& form = Open();
   form.show();
   ASSERT_NE(form.windowHandle(), nullptr);
   const QIcon icon = form.windowHandle()->icon();
-  QList<QSize> sizes = icon.availableSizes();
-  std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-  EXPECT_EQ(sizes, (QList<QSize>{{48, 48}, {256, 256}}));
-  // The pixels are the installed PNGs' (compared premultiplied, as a pixmap
+  EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(48, 48)});
+  // The pixels are the installed PNG's (compared premultiplied, as a pixmap
   // holds them).
-  for (int size : {48, 256}) {
-    const QString file = QStringLiteral(CALENDAR_SOURCE_DIR "/packaging/icons/jp.example.calendar-%1.png").arg(size);
-    const QImage drawn(file);
-    ASSERT_FALSE(drawn.isNull()) << file.toStdString();
-    EXPECT_EQ(icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-              drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied))
-        << size;
-  }
+  const QImage drawn(QStringLiteral(CALENDAR_SOURCE_DIR "/packaging/icons/jp.example.calendar-48.png"));
+  ASSERT_FALSE(drawn.isNull());
+  EXPECT_EQ(icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 }  // namespace

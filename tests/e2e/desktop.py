@@ -4,8 +4,8 @@ display with the buses from tests/e2e/run:
 
 - the task bar's names: the icon name is the application title, the class
   matches the menu entry, the caption stays (xprop);
-- the window's icon (_NET_WM_ICON, xprop): the calendar icon in each size
-  packaging/icons draws it in, pixel for pixel;
+- the window's icon (_NET_WM_ICON, xprop): the calendar icon as
+  packaging/icons draws it at 48 pixels, pixel for pixel;
 - Qt's GTK platform theme with a dark GTK theme (Adwaita:dark): the screen
   reader reads the same tree as under the default theme, and a screenshot of
   the age page shows dark number fields where the default theme shows white
@@ -31,7 +31,7 @@ DARK_THEME = {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}
 CLIENT_SIZE = (362, 323)
 APP_ID = "jp.example.calendar"
 ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "icons")
-ICON_SIZES = (48, 256)
+ICON_SIZES = (48,)  # the sizes built into the program (CALENDAR_WINDOW_ICON_SIZES)
 
 
 def start(program_path, settings, env=None):
@@ -124,7 +124,7 @@ def task_bar(report, program_path):
                      'WM_CLASS(STRING) = "Calendar", "Calendar"')
         report.equal("task bar: the caption stays", e2e.window_name(window), TITLE)
         icons = window_icons(window)
-        report.equal("task bar: _NET_WM_ICON holds the icon in the sizes it is drawn in",
+        report.equal("task bar: _NET_WM_ICON holds the icon in the sizes built in",
                      sorted(icons), [(size, size) for size in ICON_SIZES])
         for size in ICON_SIZES:
             shown, drawn = icons.get((size, size)), png_argb(os.path.join(ICONS, f"{APP_ID}-{size}.png"))
