@@ -11,7 +11,7 @@
 // "jp.example.calendar", the menu entry's file name without ".desktop".
 QString DesktopFileName();
 
-// The calendar icon in every size it is drawn in.
+// The calendar icon in the sizes built into the program.
 QIcon ApplicationIcon();
 
 // Gives the application both: every window made after this, the error box

@@ -1,10 +1,11 @@
 // The program as the desktop knows it: the menu entry's id as the desktop file
 // name, and the built-in icon on every window.
+#include "app/identity.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QWindow>
 
-#include "app/identity.h"
 #include "app/form_fixture.h"
 
 namespace {
@@ -29,7 +30,8 @@ TEST_F(Identity, TheWindowCarriesTheIcon) {
   EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(48, 48)});
   // The pixels are the installed PNG's (compared premultiplied, as a pixmap
   // holds them).
-  const QImage drawn(QStringLiteral(CALENDAR_SOURCE_DIR "/packaging/icons/jp.example.calendar-48.png"));
+  const QImage drawn(
+      QStringLiteral(CALENDAR_SOURCE_DIR "/packaging/icons/jp.example.calendar-48.png"));
   ASSERT_FALSE(drawn.isNull());
   EXPECT_EQ(icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
             drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
