@@ -145,7 +145,7 @@ class TForm1 : public platform::TForm {
   // leaves them there and a later 設定更新 writes them.
   void LoadOrCreateSettings();
   // Places the window by a position code; remembered so the place can be made
-  // again once the window manager's frame is known.
+  // again when the window manager's frame is first known.
   void PlaceWindow(std::int32_t positionCode);
   // A month or day field's reaction: 0 or below becomes `highest`, above it
   // becomes 1 (each test reads the field afresh), then the age update.
@@ -158,4 +158,5 @@ class TForm1 : public platform::TForm {
   void WriteWorkingLine(int index, const char* code);
 
   std::optional<std::int32_t> placedCode_;
+  bool frameKnown_ = false;  // the frame has changed once since the window was shown
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Unit1.h"
+#include "app/identity.h"
 #include "platform/appearance.h"
 #include "platform/application.h"
 #include "platform/first_frame.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv) {
   const auto application = platform::StartApplication(argc, argv);
+  InstallIdentity();
   platform::InstallAppearance();
   // An error while the window is built (outside its start-up sequence, which
   // reports its own and goes on) is shown in the error box and ends the run.
