@@ -216,6 +216,11 @@ void TCalendar::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TCalendar::keyPressEvent(QKeyEvent* event) {
   // Tab and Backtab never arrive here: QWidget moves the focus on before.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    if (OnReturn) Dispatch(OnReturn);
+    return;
+  }
   const auto move = MoveForKey(event->key(), event->modifiers().testFlag(Qt::ControlModifier));
   if (!move) return QWidget::keyPressEvent(event);
   event->accept();
