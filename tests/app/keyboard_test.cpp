@@ -72,12 +72,16 @@ TEST_F(Keyboard, CtrlTabFromEveryControlActsAsAPressOnTheNextTab) {
     int step;
   };
   const Direction directions[] = {{"Ctrl+Tab", NextPage, 1}, {"Ctrl+Shift+Tab", PreviousPage, 2}};
-  int checked = 0;
+  // Taken before any radio item has had the focus: from then on Qt leaves
+  // only the focused item in the tab chain, the others still take a click.
+  std::vector<QWidget*> stops[3];
+  for (int page = 0; page < 3; ++page) stops[page] = TabStops(form, page);
+  // Grid, edit, four buttons; six number fields, five era items, 終; eight
+  // buttons.
+  ASSERT_EQ(stops[0].size() + stops[1].size() + stops[2].size(), 6u + 12u + 8u);
   for (const Direction& direction : directions) {
     for (int page = 0; page < 3; ++page) {
-      form.Notebook1->SetPageIndex(page);
-      form.TabSet1->SetTabIndex(page);
-      for (QWidget* control : TabStops(form, page)) {
+      for (QWidget* control : stops[page]) {
         const std::string where = std::string(direction.name) + " from " +
                                   control->objectName().toStdString() + " (" +
                                   control->parentWidget()->objectName().toStdString() + ")";
@@ -92,13 +96,9 @@ TEST_F(Keyboard, CtrlTabFromEveryControlActsAsAPressOnTheNextTab) {
         EXPECT_EQ(form.TabSet1->TabIndex(), next) << where;
         EXPECT_EQ(form.Notebook1->PageIndex(), next) << where;
         EXPECT_EQ(QApplication::focusWidget(), FirstControl(form, next)) << where;
-        ++checked;
       }
     }
   }
-  // Grid, edit, four buttons; six number fields, five era items, 終; eight
-  // buttons: each in both directions.
-  EXPECT_EQ(checked, 2 * (6 + 12 + 8));
   EXPECT_TRUE(errors_.empty());
 }
 
