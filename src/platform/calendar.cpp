@@ -1,6 +1,7 @@
 #include "platform/calendar.h"
 
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -244,7 +245,12 @@ void TCalendar::wheelEvent(QWheelEvent* event) {
 void TCalendar::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   update();
+  // Qt reports the focus on the grid as a whole once this event is handled;
+  // the current cell's report must come after it, or screen readers stay on
+  // the table and say nothing of the selected day.
   NotifyCalendarFocus(this);
+  QMetaObject::invokeMethod(
+      this, [this] { if (hasFocus()) NotifyCalendarFocus(this); }, Qt::QueuedConnection);
 }
 
 void TCalendar::focusOutEvent(QFocusEvent* event) {

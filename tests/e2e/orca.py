@@ -118,19 +118,22 @@ def body(line):
 class Walk:
     """Presses keys and checks what Orca presents after each."""
 
-    def __init__(self, report, orca, label):
+    def __init__(self, report, orca, label, grid_date):
         self.report = report
         self.orca = orca
         self.label = label
+        self.grid_date = grid_date  # the date the grid holds
+        self.start = orca.mark()  # before the program starts
 
     def expect(self, key, what, matches, name):
-        """Presses `key` (None: none) and waits until Orca presents a line
-        for which matches(body, visible) holds; reports the check `name`."""
-        mark = self.orca.mark()
+        """Presses `key` and waits until Orca presents a line for which
+        matches(body, visible) holds; reports the check `name`. With no key,
+        the line may have come since the program was started (self.start)."""
+        mark = self.orca.mark() if key else self.start
         if key:
             e2e.keys(key)
         found = poll(lambda: any(matches(body(line), visible) for line, visible in self.orca.since(mark)),
-                     e2e.STEP_TIMEOUT)
+                     e2e.STEP_TIMEOUT if key else e2e.WINDOW_TIMEOUT)
         seen = [body(line) for line, _ in self.orca.since(mark)]
         return self.report.check(f"{self.label}: {name} presents {what}", found, f"presented {seen!r}")
 
@@ -139,6 +142,24 @@ class Walk:
 
     def hears_pattern(self, key, pattern, name):
         return self.expect(key, f"/{pattern}/", lambda b, _: re.fullmatch(pattern, b) is not None, name)
+
+    def hears_grid(self, key, name):
+        """The grid reached or moved in: Orca presents the row of the
+        grid's date, beginning its braille display at the selected day."""
+        row = grid_row(self.grid_date)
+        day = str(self.grid_date.day)
+        return self.expect(key, f"the row {[d for d in row if d]} from {day}",
+                           lambda b, visible: b.split() == [d for d in row if d] and visible.split()[:1] == [day],
+                           name)
+
+    def hears_first(self, key, page, name):
+        """A page reached: Orca presents its first control. The birth year is
+        whatever the era chosen last made it."""
+        if page == 0:
+            return self.hears_grid(key, name)
+        if page == 1:
+            return self.hears_pattern(key, re.escape("誕生日 年 ") + r"\d+ \$l", name)
+        return self.hears(key, button("左上"), name)
 
     def quietly(self, key):
         """A key whose effect Orca does not present (a button's action)."""
@@ -183,8 +204,9 @@ def month_step_back(date):
     return date.replace(year=year, month=month, day=min(date.day, days))
 
 
+GRID = "the grid"
 PAGE_STOPS = {
-    0: ["table", button("戻る"), button("進む"), None, button("コピー"), button("終")],
+    0: [GRID, button("戻る"), button("進む"), None, button("コピー"), button("終")],
     2: [button(c) for c in ("左上", "中央", "右上", "左下", "右下", "カレンダー", "年齢計算", "設定更新")],
 }
 
@@ -208,6 +230,8 @@ def tab_through(walk, page, today, first_heard=True):
         name = f"Tab to stop {i % len(controls) + 1} of page {page}"
         if expected is None:
             walk.hears_pattern("Tab", r".*\$l", name + " (the date field)")
+        elif expected is GRID:
+            walk.hears_grid("Tab", name + " (the grid)")
         else:
             walk.hears("Tab", expected, name)
 
@@ -217,10 +241,8 @@ def calendar_actions(report, walk, today):
     month stepped forward and back, each heard or read back."""
     picked = today.replace(day=today.day - 7 if today.day > 7 else today.day + 7)
     key = "Up" if today.day > 7 else "Down"
-    row = grid_row(picked)
-    walk.expect(key, f"the row {row} from {picked.day}",
-                lambda b, visible: b.split() == [d for d in row if d] and visible.split()[:1] == [str(picked.day)],
-                f"{key} on the grid")
+    walk.grid_date = picked
+    walk.hears_grid(key, f"{key} on the grid")
     text = e2e.full_date_text(picked)
     date_after_return("Return on the grid, then Tab to the date field,", walk, picked)
     walk.hears("Tab", button("コピー"), "Tab")
@@ -230,18 +252,20 @@ def calendar_actions(report, walk, today):
     walk.hears("shift+Tab", field_text(text), "Shift+Tab")
     walk.hears("shift+Tab", button("進む"), "Shift+Tab")
     walk.quietly("space")
-    walk.hears("shift+Tab", button("戻る"), "Shift+Tab")
-    walk.hears("shift+Tab", "table", "Shift+Tab")
     forward = month_step_forward(picked)
+    walk.grid_date = forward
+    walk.hears("shift+Tab", button("戻る"), "Shift+Tab")
+    walk.hears_grid("shift+Tab", "Space on 進む, then Shift+Tab to the grid,")
     date_after_return("Space on 進む, then Return on the grid,", walk, forward)
     walk.hears("shift+Tab", button("進む"), "Shift+Tab")
     walk.hears("shift+Tab", button("戻る"), "Shift+Tab")
     walk.quietly("space")
-    walk.hears("shift+Tab", "table", "Shift+Tab")
-    date_after_return("Space on 戻る, then Return on the grid,", walk, month_step_back(forward))
+    walk.grid_date = month_step_back(forward)
+    walk.hears_grid("shift+Tab", "Space on 戻る, then Shift+Tab to the grid,")
+    date_after_return("Space on 戻る, then Return on the grid,", walk, walk.grid_date)
     walk.hears("Tab", button("コピー"), "Tab")
     walk.hears("Tab", button("終"), "Tab")
-    walk.hears("Tab", "table", "Tab from 終 (round to the grid)")
+    walk.hears_grid("Tab", "Tab from 終 (round to the grid)")
 
 
 def date_after_return(name, walk, date):
@@ -286,42 +310,30 @@ def settings_actions(report, walk, directory, today):
     report.equal("settings page: 右下, 年齢計算, 設定更新 from the keyboard save 3 and 1", settings, saved)
 
 
-# What Orca presents when a page is reached: its first control. The birth
-# year is whatever the era chosen last made it.
-FIRST = {0: re.escape("table"), 1: re.escape("誕生日 年 ") + r"\d+ \$l", 2: re.escape(button("左上"))}
-
-
-def first_control(page):
-    return FIRST[page]
-
-
 def one_start(report, orca, program_path, start_page, today):
     label = f"start page {start_page}"
-    walk = Walk(report, orca, label)
+    walk = Walk(report, orca, label, today)
     settings = f"5\r\n{start_page}\r\n".encode()
     directory = e2e.fresh_directory(settings=settings)
-    mark = orca.mark()
     with e2e.Program(program_path, directory) as program:
-        opened = poll(lambda: any(re.fullmatch(first_control(start_page), body(l)) for l, _ in orca.since(mark)),
-                      e2e.WINDOW_TIMEOUT)
-        seen = [body(l) for l, _ in orca.since(mark)]
-        if not report.check(f"{label}: the window opens with its first control presented", opened,
-                            f"presented {seen!r}; its output: {program.output()!r}"):
+        if not walk.hears(None, e2e.TITLE, "the window opening") or \
+                not walk.hears_first(None, start_page, "the window opening"):
+            report.note(f"its output: {program.output()!r}")
             return
         pages = [(start_page + i) % 3 for i in range(3)]
         for i, page in enumerate(pages):
             if i > 0:
-                walk.hears_pattern("ctrl+Tab", first_control(page), f"Ctrl+Tab to page {page}")
+                walk.hears_first("ctrl+Tab", page, f"Ctrl+Tab to page {page}")
             if page == start_page == 0:
                 calendar_actions(report, walk, today)
             elif page == start_page == 1:
                 age_actions(walk, today)
             else:
                 tab_through(walk, page, today)
-        walk.hears_pattern("ctrl+Tab", first_control(start_page), f"Ctrl+Tab round to page {start_page}")
+        walk.hears_first("ctrl+Tab", start_page, f"Ctrl+Tab round to page {start_page}")
         before = (start_page + 2) % 3
-        walk.hears_pattern("ctrl+shift+Tab", first_control(before), f"Ctrl+Shift+Tab to page {before}")
-        walk.hears_pattern("ctrl+Tab", first_control(start_page), f"Ctrl+Tab back to page {start_page}")
+        walk.hears_first("ctrl+shift+Tab", before, f"Ctrl+Shift+Tab to page {before}")
+        walk.hears_first("ctrl+Tab", start_page, f"Ctrl+Tab back to page {start_page}")
 
         if start_page == 2:
             settings_actions(report, walk, directory, today)
