@@ -1,6 +1,5 @@
 #include "platform/command_line.h"
 
-#include <array>
 #include <cstdio>
 #include <string_view>
 
@@ -10,25 +9,29 @@ namespace {
 // Qt's options for every program (QGuiApplication, QApplication and the X11
 // platform), without their leading dash. These take the next argument as
 // their value.
-constexpr std::array<std::string_view, 15> kQtOptionsWithValue = {
-    "platform",     "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
-    "geometry",     "qwindowicon",        "icon",          "qwindowtitle", "title",
-    "session",      "display",            "name",          "style",   "stylesheet"};
+constexpr std::string_view kQtOptionsWithValue[] = {
+    // QGuiApplication
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "session",
+    // QApplication
+    "style", "stylesheet",
+    // the X11 platform
+    "display", "name", "geometry", "icon", "title"};
 // These take none, or their value after "=".
-constexpr std::array<std::string_view, 5> kQtFlags = {"reverse", "widgetcount", "nograb", "dograb",
-                                                      "testability"};
-constexpr std::array<std::string_view, 3> kQtOptionsWithEquals = {"style=", "stylesheet=",
-                                                                   "qmljsdebugger="};
+constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb",
+                                         "testability"};
+constexpr std::string_view kQtOptionsWithEquals[] = {"style=", "stylesheet=", "qmljsdebugger="};
 
 template <std::size_t N>
-bool OneOf(std::string_view name, const std::array<std::string_view, N>& names) {
+bool OneOf(std::string_view name, const std::string_view (&names)[N]) {
   for (std::string_view n : names) {
     if (name == n) return true;
   }
   return false;
 }
 
-bool StartsWithOneOf(std::string_view name, const std::array<std::string_view, 3>& prefixes) {
+template <std::size_t N>
+bool StartsWithOneOf(std::string_view name, const std::string_view (&prefixes)[N]) {
   for (std::string_view p : prefixes) {
     if (name.substr(0, p.size()) == p) return true;
   }
@@ -109,20 +112,15 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv) {
   const CommandLine line = ReadCommandLine(argc, argv);
   std::string out;
   switch (line.request) {
-    case CommandLine::Request::Run:
-      return std::nullopt;
+    case CommandLine::Request::Run: return std::nullopt;
     case CommandLine::Request::UnknownOption: {
       const std::string message =
           UnknownOptionLine(BaseName(argc > 0 ? argv[0] : nullptr), line.unknownOption) + "\n";
       std::fputs(message.c_str(), stderr);
       return 2;
     }
-    case CommandLine::Request::Help:
-      out = UsageText();
-      break;
-    case CommandLine::Request::Version:
-      out = VersionLine() + "\n";
-      break;
+    case CommandLine::Request::Help: out = UsageText(); break;
+    case CommandLine::Request::Version: out = VersionLine() + "\n"; break;
   }
   const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
   return std::fflush(stdout) == 0 && written ? 0 : 1;

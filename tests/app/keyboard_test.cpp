@@ -134,7 +134,10 @@ TEST_F(Keyboard, PageKeysWorkWhenNoTabOrNoControlIsSelected) {
     errors_.clear();
     TForm1& form = OpenActive();
     if (!QApplication::focusWidget()) form.setFocus();
-    if (row.forward) NextPage(); else PreviousPage();
+    if (row.forward)
+      NextPage();
+    else
+      PreviousPage();
     EXPECT_EQ(form.TabSet1->TabIndex(), row.tab) << row.name;
     EXPECT_EQ(form.Notebook1->PageIndex(), row.tab) << row.name;
     EXPECT_EQ(QApplication::focusWidget(), FirstControl(form, row.tab)) << row.name;
@@ -149,7 +152,7 @@ TEST_F(Keyboard, ReturnOnTheGridGivesTheDateTextAndTheGridKeepsItsKeys) {
   Press(Qt::Key_Return, {});
   EXPECT_EQ(Utf8(form.Edit1->Text()), "2024年5月15日(水)");
   // May 2024 starts on a Wednesday: the 15th's column holds 1, 8 … 29.
-  Press(Qt::Key_PageUp, Qt::ControlModifier);  // row 1: the 1st
+  Press(Qt::Key_PageUp, Qt::ControlModifier);    // row 1: the 1st
   Press(Qt::Key_PageDown, Qt::ControlModifier);  // row 6 is empty there: refused
   Press(Qt::Key_Down, {});
   EXPECT_EQ(form.Calendar1->Day(), 8);

@@ -29,7 +29,8 @@ TEST_P(ReadCommandLine, Request) {
   const CommandLineCase& row = GetParam();
   std::vector<const char*> argv = {"/usr/bin/Calendar"};
   argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
-  const platform::CommandLine line = platform::ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+  const platform::CommandLine line =
+      platform::ReadCommandLine(static_cast<int>(argv.size()), argv.data());
   EXPECT_EQ(line.request, row.request);
   EXPECT_EQ(line.unknownOption, row.unknown);
 }
@@ -44,26 +45,37 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"platform for Qt", {"-platform", "xcb"}, Request::Run},
         CommandLineCase{"platform with two dashes", {"--platform", "offscreen"}, Request::Run},
         CommandLineCase{"platform without a value", {"-platform"}, Request::Run},
-        CommandLineCase{"display style and session", {"-display", ":1", "-style", "fusion", "-session", "1a2b"}, Request::Run},
-        CommandLineCase{"Qt flags and values after an equals sign", {"-reverse", "--nograb", "-style=fusion"}, Request::Run},
-        CommandLineCase{"a Qt option's value is no option", {"-qwindowtitle", "--frob"}, Request::Run},
+        CommandLineCase{"display style and session",
+                        {"-display", ":1", "-style", "fusion", "-session", "1a2b"},
+                        Request::Run},
+        CommandLineCase{"Qt flags and values after an equals sign",
+                        {"-reverse", "--nograb", "-style=fusion"},
+                        Request::Run},
+        CommandLineCase{
+            "a Qt option's value is no option", {"-qwindowtitle", "--frob"}, Request::Run},
         CommandLineCase{"help after Qt options", {"-platform", "xcb", "--help"}, Request::Help},
         CommandLineCase{"plain arguments are ignored", {"notes.txt", "-"}, Request::Run},
         CommandLineCase{"unknown long option", {"--frob"}, Request::UnknownOption, "--frob"},
         CommandLineCase{"unknown short option", {"-x"}, Request::UnknownOption, "-x"},
-        CommandLineCase{"help with a value is unknown", {"--help=all"}, Request::UnknownOption, "--help=all"},
-        CommandLineCase{"single dash version is unknown", {"-version"}, Request::UnknownOption, "-version"},
-        CommandLineCase{"the first request counts", {"--frob", "--help"}, Request::UnknownOption, "--frob"},
+        CommandLineCase{
+            "help with a value is unknown", {"--help=all"}, Request::UnknownOption, "--help=all"},
+        CommandLineCase{
+            "single dash version is unknown", {"-version"}, Request::UnknownOption, "-version"},
+        CommandLineCase{
+            "the first request counts", {"--frob", "--help"}, Request::UnknownOption, "--frob"},
         CommandLineCase{"version before help", {"--version", "--help"}, Request::Version},
-        CommandLineCase{"an unknown option after Qt's", {"-platform", "xcb", "--sync"}, Request::UnknownOption, "--sync"}),
+        CommandLineCase{"an unknown option after Qt's",
+                        {"-platform", "xcb", "--sync"},
+                        Request::UnknownOption,
+                        "--sync"}),
     RowName{});
 
 TEST(CommandLineTexts, UsageSaysWhatTheProgramIsWhereItsFileLivesAndWhatItReads) {
   const std::string usage = platform::UsageText();
   for (const char* part :
-       {"Usage: Calendar", "age calculator", "Calendar.ini in the current directory", "-platform NAME",
-        "--version", "Ctrl+Tab", "LC_TIME", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
-        "QT_QPA_PLATFORM", "NO_AT_BRIDGE", "CALENDAR_REPORT_FIRST_FRAME"}) {
+       {"Usage: Calendar", "age calculator", "Calendar.ini in the current directory",
+        "-platform NAME", "--version", "Ctrl+Tab", "LC_TIME", "DISPLAY", "WAYLAND_DISPLAY",
+        "XDG_SESSION_TYPE", "QT_QPA_PLATFORM", "NO_AT_BRIDGE", "CALENDAR_REPORT_FIRST_FRAME"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(usage.back(), '\n');
