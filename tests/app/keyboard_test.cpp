@@ -165,17 +165,34 @@ TEST_F(Keyboard, ReturnOnTheGridGivesTheDateTextAndTheGridKeepsItsKeys) {
   EXPECT_TRUE(errors_.empty());
 }
 
-TEST_F(Keyboard, CtrlQAndCtrlWCloseWithoutSaving) {
+TEST_F(Keyboard, CtrlQAndCtrlWCloseWithoutSavingFromAnyKindOfControl) {
+  // A control of each kind, on its page: the edits take most keys
+  // themselves, the grid takes the arrows, a button Space.
+  struct Control {
+    const char* name;
+    int page;
+  };
+  const Control controls[] = {{"Edit1", 0}, {"Calendar1", 0}, {"SpinEdit4", 1}, {"Button10", 2}};
   for (Qt::Key key : {Qt::Key_Q, Qt::Key_W}) {
-    TForm1& form = OpenActive();
-    form.TabSet1->SetTabIndex(2);
-    form.Button7->setFocus();
-    Press(Qt::Key_Space, {});  // 右下: the working line only
-    ASSERT_EQ(Utf8(form.Memo1->Text()).substr(0, 1), "3");
-    Press(key, Qt::ControlModifier);
-    EXPECT_FALSE(form.isVisible()) << QKeySequence(key).toString().toStdString();
+    for (const auto& [name, page] : controls) {
+      const std::string where =
+          QKeySequence(Qt::CTRL | key).toString().toStdString() + " in " + name;
+      TForm1& form = OpenActive();
+      form.TabSet1->SetTabIndex(2);
+      form.Button7->setFocus();
+      Press(Qt::Key_Space, {});  // 右下: the working line only
+      ASSERT_EQ(Utf8(form.Memo1->Text()).substr(0, 1), "3") << where;
+      QWidget* control = form.findChild<QWidget*>(name);
+      if (auto* field = qobject_cast<platform::TSpinEdit*>(control)) control = field->Editor();
+      form.TabSet1->SetTabIndex(page);
+      control->setFocus(Qt::TabFocusReason);
+      ASSERT_TRUE(control->hasFocus()) << where;
+      Press(key, Qt::ControlModifier);
+      EXPECT_FALSE(form.isVisible()) << where;
+    }
   }
   EXPECT_EQ(ReadBytes(), "5\r\n0\r\n");  // nothing saved on closing
+  EXPECT_TRUE(errors_.empty());
 }
 
 }  // namespace
