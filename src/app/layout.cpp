@@ -49,7 +49,8 @@ void TForm1::createActions() {
   Action4->OnExecute = [this] { Action4Execute(); };
   Action5 = new TAction(this, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
   Action5->OnExecute = [this] { Action5Execute(); };
-  Action6 = new TAction(this, {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+  Action6 =
+      new TAction(this, {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
   Action6->OnExecute = [this] { Action6Execute(); };
 }
 
