@@ -222,7 +222,7 @@ def stops(page, today):
     return age_stops(today) if page == 1 else PAGE_STOPS[page]
 
 
-def tab_through(walk, page, today, first_heard=True):
+def tab_through(walk, page, today):
     """Tab from the page's first control through every other and back to the
     first. Edit1 (None in the list) is heard by its text, whatever it is."""
     controls = stops(page, today)
