@@ -10,7 +10,7 @@ with Tab, and each key must make Orca present what a user needs to hear: the
 number fields by group, unit and value, the buttons, the era items, the
 grid's row with the selected day first, and the date field's text. Each start
 also uses the actions of its own page from the keyboard (the calendar page:
-a day, Return, コピー, 進む; the age page: a year step and an era; the
+a day, Return, コピー, 進む, 戻る; the age page: a year step and an era; the
 settings page: 右下, 年齢計算 and 設定更新) and closes the window with
 Ctrl+Q, Ctrl+W or 終 in turn.
 
