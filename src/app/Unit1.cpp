@@ -139,6 +139,18 @@ void TForm1::TabSet1Change(int newTab, bool& /*allowChange*/) { Notebook1->SetPa
 void TForm1::Button1Click() { Close(); }
 void TForm1::Button2Click() { Close(); }
 
+void TForm1::Action4Execute() {
+  TabSet1->SelectNext(true);
+  Notebook1->FocusShownPage();
+}
+
+void TForm1::Action5Execute() {
+  TabSet1->SelectNext(false);
+  Notebook1->FocusShownPage();
+}
+
+void TForm1::Action6Execute() { Close(); }
+
 // --- Calendar page -----------------------------------------------------------
 
 void TForm1::ShowMonthCaption() {
