@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include <QEvent>
+#include <QWindow>
 
 #include "platform/application.h"
 #include "platform/qtext.h"
@@ -19,16 +20,42 @@ TForm::TForm(std::string_view sjisCaption, int clientWidth, int clientHeight) : 
   setFixedSize(clientWidth, clientHeight);
   setAttribute(Qt::WA_QuitOnClose);
   knownOuterSize_ = QSize(clientWidth, clientHeight);
+  WatchX11FrameExtents(*this, [this] { CheckOuterSize(); });
 }
 
-int TForm::Top() const { return frameGeometry().top(); }
-int TForm::Left() const { return frameGeometry().left(); }
-int TForm::Width() const { return frameGeometry().width(); }
-int TForm::Height() const { return frameGeometry().height(); }
+// QWidget::frameGeometry() and move() use the frame Qt last gave the widget,
+// on a move or resize of the window; a frame the window manager has set since
+// (another theme) reaches only the native window, which QWindow reads.
+QRect TForm::OuterRect() const {
+  const QWindow* window = windowHandle();
+  return window && window->handle() ? window->frameGeometry() : frameGeometry();
+}
 
-// move() places the frame's top-left corner.
-void TForm::SetTop(int top) { move(frameGeometry().left(), top); }
-void TForm::SetLeft(int left) { move(left, frameGeometry().top()); }
+void TForm::MoveOuterTo(QPoint topLeft) {
+  const QWindow* window = windowHandle();
+  if (window && window->handle()) {
+    setGeometry(QRect(topLeft + QPoint(window->frameMargins().left(), window->frameMargins().top()),
+                      size()));
+  } else {
+    move(topLeft);  // before the native window exists, move() places the frame
+  }
+}
+
+int TForm::Top() const { return OuterRect().top(); }
+int TForm::Left() const { return OuterRect().left(); }
+int TForm::Width() const { return OuterRect().width(); }
+int TForm::Height() const { return OuterRect().height(); }
+
+void TForm::SetTop(int top) { MoveOuterTo(QPoint(Left(), top)); }
+void TForm::SetLeft(int left) { MoveOuterTo(QPoint(left, Top())); }
+
+void TForm::CheckOuterSize() {
+  if (!isVisible()) return;
+  const QSize outer = OuterRect().size();
+  if (outer == knownOuterSize_) return;
+  knownOuterSize_ = outer;
+  if (OnFrameChange) Dispatch(OnFrameChange);
+}
 
 bool TForm::event(QEvent* e) {
   const bool handled = QWidget::event(e);
@@ -37,19 +64,13 @@ bool TForm::event(QEvent* e) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowStateChange:
-    case QEvent::PlatformSurface:
-      if (isVisible() && frameGeometry().size() != knownOuterSize_) {
-        knownOuterSize_ = frameGeometry().size();
-        if (OnFrameChange) Dispatch(OnFrameChange);
-      }
-      break;
+    case QEvent::PlatformSurface: CheckOuterSize(); break;
     case QEvent::WinIdChange:
       // The native window was made (or made again): it gets the icon name
       // under its older X11 property too.
       SetX11IconName(*this, windowIconText());
       break;
-    default:
-      break;
+    default: break;
   }
   return handled;
 }

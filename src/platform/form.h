@@ -6,8 +6,10 @@
 // Top and Left place the outer frame's top-left corner; Width and Height are
 // the outer size, frame and title bar included. The frame is known only once
 // the window is mapped under a window manager: OnFrameChange runs when the
-// outer size changes after the window is shown, so that a placement computed
-// from the outer size can be made again.
+// outer size changes after the window is shown (on X11 as soon as the window
+// manager sets a new frame, not only at the next move), so that a placement
+// computed from the outer size can be made again. All four read the current
+// frame.
 #pragma once
 
 #include <QWidget>
@@ -34,6 +36,10 @@ class TForm : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  QRect OuterRect() const;
+  void MoveOuterTo(QPoint topLeft);
+  void CheckOuterSize();
+
   QSize knownOuterSize_;
 };
 

@@ -6,9 +6,14 @@
 #if defined(CALENDAR_HAVE_XCB) && QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QObject>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 #endif
 
 namespace platform {
@@ -17,27 +22,85 @@ namespace platform {
 
 namespace {
 
-xcb_atom_t Utf8StringAtom(xcb_connection_t* connection) {
-  static constexpr char name[] = "UTF8_STRING";
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+xcb_connection_t* QtConnection() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t AtomReply(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
   const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   std::free(reply);
   return atom;
 }
 
+xcb_intern_atom_cookie_t InternAtom(xcb_connection_t* connection, std::string_view name) {
+  return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+}
+
+xcb_atom_t Utf8StringAtom(xcb_connection_t* connection) {
+  return AtomReply(connection, InternAtom(connection, "UTF8_STRING"));
+}
+
+// Sees every X event before Qt does (native event filters run first), picks
+// the PropertyNotify of _NET_FRAME_EXTENTS on the watched window and posts the
+// report, which therefore runs after Qt has marked its frame margins stale.
+// A child of the window: destroyed with it, and a destroyed filter takes
+// itself off the application.
+class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
+ public:
+  FrameExtentsWatch(QWidget& window, xcb_connection_t* connection, std::function<void()> changed)
+      : QObject(&window),
+        window_(window),
+        connection_(connection),
+        // Asked now and read at the first property event, so that the
+        // start-up waits for no reply.
+        atomCookie_(InternAtom(connection, "_NET_FRAME_EXTENTS")),
+        changed_(std::move(changed)) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~FrameExtentsWatch() override {
+    if (!atomKnown_) xcb_discard_reply(connection_, atomCookie_.sequence);
+  }
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (!window_.testAttribute(Qt::WA_WState_Created) ||
+        property->window != static_cast<xcb_window_t>(window_.internalWinId()))
+      return false;
+    if (!atomKnown_) {
+      atom_ = AtomReply(connection_, atomCookie_);
+      atomKnown_ = true;
+    }
+    if (atom_ != XCB_ATOM_NONE && property->atom == atom_)
+      QMetaObject::invokeMethod(this, changed_, Qt::QueuedConnection);
+    return false;  // Qt reads the event as well
+  }
+
+ private:
+  QWidget& window_;
+  xcb_connection_t* connection_;
+  xcb_intern_atom_cookie_t atomCookie_;
+  bool atomKnown_ = false;
+  xcb_atom_t atom_ = XCB_ATOM_NONE;
+  std::function<void()> changed_;
+};
+
 }  // namespace
 
 void SetX11IconName(QWidget& window, const QString& name) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
   if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)) return;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = QtConnection();
   if (connection == nullptr) return;
 
   // WM_ICON_NAME and STRING are predefined atoms: no round trip for a
   // Latin-1 name.
-  const bool latin1 = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+  const bool latin1 =
+      std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() <= 0xFF; });
   const QByteArray bytes = latin1 ? name.toLatin1() : name.toUtf8();
   const xcb_atom_t type = latin1 ? xcb_atom_t{XCB_ATOM_STRING} : Utf8StringAtom(connection);
   if (type == XCB_ATOM_NONE) return;
@@ -47,9 +110,16 @@ void SetX11IconName(QWidget& window, const QString& name) {
   xcb_flush(connection);
 }
 
+void WatchX11FrameExtents(QWidget& window, std::function<void()> changed) {
+  xcb_connection_t* connection = QtConnection();
+  if (connection == nullptr || !window.isWindow()) return;
+  new FrameExtentsWatch(window, connection, std::move(changed));
+}
+
 #else
 
 void SetX11IconName(QWidget&, const QString&) {}
+void WatchX11FrameExtents(QWidget&, std::function<void()>) {}
 
 #endif
 

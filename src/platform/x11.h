@@ -2,11 +2,19 @@
 //
 // Qt writes a window's icon name only as _NET_WM_ICON_NAME; task bars and
 // pagers that follow the older ICCCM read WM_ICON_NAME. This writes that one
-// through Qt's own X connection. On every other platform, and when the program
-// was built without the xcb library, it does nothing.
+// through Qt's own X connection.
+//
+// Qt also learns of a new window frame (the window manager's
+// _NET_FRAME_EXTENTS) without telling the widget: QWidget::frameGeometry()
+// keeps the old frame until the next move or resize of the window.
+// WatchX11FrameExtents reports the change itself.
+//
+// On every other platform, and when the program was built without the xcb
+// library, both do nothing.
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -15,5 +23,11 @@ namespace platform {
 // Sets WM_ICON_NAME of a top-level window whose native window exists (as
 // STRING when the name is Latin-1, otherwise as UTF8_STRING).
 void SetX11IconName(QWidget& window, const QString& name);
+
+// Calls `changed` each time the window manager sets the frame extents of the
+// top-level `window`'s native window, once Qt has taken the event in (so that
+// QWindow::frameMargins() gives the new frame). The watch lives as long as
+// the window.
+void WatchX11FrameExtents(QWidget& window, std::function<void()> changed);
 
 }  // namespace platform
