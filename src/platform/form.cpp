@@ -34,8 +34,11 @@ QRect TForm::OuterRect() const {
 void TForm::MoveOuterTo(QPoint topLeft) {
   const QWindow* window = windowHandle();
   if (window && window->handle()) {
-    setGeometry(QRect(topLeft + QPoint(window->frameMargins().left(), window->frameMargins().top()),
-                      size()));
+    const QMargins margins = window->frameMargins();
+    const QRect client(topLeft + QPoint(margins.left(), margins.top()), size());
+    // Qt leaves out a move to where it believes the window is already.
+    if (client == geometry()) RequestX11FramePosition(*this, topLeft);
+    setGeometry(client);
   } else {
     move(topLeft);  // before the native window exists, move() places the frame
   }

@@ -116,10 +116,35 @@ void WatchX11FrameExtents(QWidget& window, std::function<void()> changed) {
   new FrameExtentsWatch(window, connection, std::move(changed));
 }
 
+void RequestX11FramePosition(QWidget& window, QPoint frameTopLeft) {
+  if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)) return;
+  xcb_connection_t* connection = QtConnection();
+  if (connection == nullptr) return;
+  const xcb_atom_t type = AtomReply(connection, InternAtom(connection, "_NET_MOVERESIZE_WINDOW"));
+  if (type == XCB_ATOM_NONE) return;
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(window.internalWinId());
+  message.type = type;
+  // North-west gravity: x and y name the frame's corner, whatever gravity the
+  // window itself carries. Bits 8 and 9: x and y given; bit 12: from an
+  // application.
+  message.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (1U << 8) | (1U << 9) | (1U << 12);
+  message.data.data32[1] = static_cast<std::uint32_t>(frameTopLeft.x());
+  message.data.data32[2] = static_cast<std::uint32_t>(frameTopLeft.y());
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_send_event(connection, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
+}
+
 #else
 
 void SetX11IconName(QWidget&, const QString&) {}
 void WatchX11FrameExtents(QWidget&, std::function<void()>) {}
+void RequestX11FramePosition(QWidget&, QPoint) {}
 
 #endif
 

@@ -9,10 +9,16 @@
 // keeps the old frame until the next move or resize of the window.
 // WatchX11FrameExtents reports the change itself.
 //
+// Qt sends no request for a place it believes the window already has, which
+// may not be where the window manager is about to put it (a window just
+// mapped and kept on the screen by the window manager, the move still on its
+// way); RequestX11FramePosition sends the request all the same.
+//
 // On every other platform, and when the program was built without the xcb
-// library, both do nothing.
+// library, all three do nothing.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <functional>
 
@@ -29,5 +35,10 @@ void SetX11IconName(QWidget& window, const QString& name);
 // QWindow::frameMargins() gives the new frame). The watch lives as long as
 // the window.
 void WatchX11FrameExtents(QWidget& window, std::function<void()> changed);
+
+// Asks the window manager (_NET_MOVERESIZE_WINDOW) to put the frame's
+// top-left corner of the shown top-level `window` at `frameTopLeft`. Without a
+// window manager nobody reads the request; the window is then where Qt has it.
+void RequestX11FramePosition(QWidget& window, QPoint frameTopLeft);
 
 }  // namespace platform
