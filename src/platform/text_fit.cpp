@@ -6,11 +6,14 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace platform {
 namespace {
 
 constexpr int kNarrowestStretch = 50;  // QFont's "ultra condensed"
+constexpr int kSmallestPixelSize = 6;
 
 // Where a text starts whose ink runs from start + inkFirst to start + inkLast
 // (pixels, both included), so that the ink lies within [low, high]: `start`
@@ -20,6 +23,39 @@ int Clamp(int start, int inkFirst, int inkLast, int low, int high) {
   if (start + inkLast > high) start = high - inkLast;
   if (start + inkFirst < low) start = low - inkFirst;
   return start;
+}
+
+// The font at the largest character height, from `font`'s own down to
+// kSmallestPixelSize, at which `inkOf` (the ink of a text in a font) is at
+// most `height` tall, and that ink. Every character height is a font engine
+// of its own, and loading one is a fontconfig match over every installed face
+// (a few million instructions on a desktop's font set), so the heights are not
+// tried one by one from the top: the search starts where the ink's proportion
+// puts it (ink grows with the character height) and steps from there to the
+// same answer, loading that height and the one above.
+template <typename InkOf>
+std::pair<QFont, QRect> LargestFitting(QFont font, int height, InkOf inkOf) {
+  QRect ink = inkOf(font);
+  const int own = font.pixelSize();
+  if (ink.height() <= height || own <= kSmallestPixelSize) return {font, ink};
+  const int guess = static_cast<int>(std::floor(static_cast<double>(own) * height / ink.height()));
+  int size = std::clamp(guess, kSmallestPixelSize, own - 1);
+  font.setPixelSize(size);
+  ink = inkOf(font);
+  while (ink.height() > height && size > kSmallestPixelSize) {
+    font.setPixelSize(--size);
+    ink = inkOf(font);
+  }
+  while (size + 1 < own) {
+    QFont larger = font;
+    larger.setPixelSize(size + 1);
+    const QRect largerInk = inkOf(larger);
+    if (largerInk.height() > height) break;
+    font = larger;
+    ink = largerInk;
+    ++size;
+  }
+  return {font, ink};
 }
 
 }  // namespace
@@ -32,15 +68,12 @@ FittedText FitText(const QFont& font, const QString& text, const QRect& box,
   auto inkOf = [&text](const QFontMetrics& m) {
     return m.tightBoundingRect(text).adjusted(-1, -1, 1, 1);
   };
-  QFontMetrics metrics(fitted.font);
-  QRect ink = inkOf(metrics);
   // Taller than the box (a face whose ideographs fill more of the em than the
-  // design face's): a pixel smaller at a time until it fits.
-  while (ink.height() > box.height() && fitted.font.pixelSize() > 6) {
-    fitted.font.setPixelSize(fitted.font.pixelSize() - 1);
-    metrics = QFontMetrics(fitted.font);
-    ink = inkOf(metrics);
-  }
+  // design face's): the largest character height at which it fits.
+  QRect ink;
+  std::tie(fitted.font, ink) = LargestFitting(
+      fitted.font, box.height(), [&inkOf](const QFont& f) { return inkOf(QFontMetrics(f)); });
+  QFontMetrics metrics(fitted.font);
   if (ink.width() > box.width() && ink.width() > 0) {
     const int stretch = std::max(kNarrowestStretch,
                                  static_cast<int>(std::floor(100.0 * box.width() / ink.width())));
@@ -81,14 +114,10 @@ void FitLineEdit(QLineEdit& edit, const QString& sample) {
   const int frame = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
   const QRect inner = edit.rect().adjusted(frame, frame, -frame, -frame);
   const QRect box = inner.adjusted(0, 1, 0, -1);
-  QFont font = edit.font();
-  QFontMetrics metrics(font);
-  QRect ink = metrics.tightBoundingRect(sample).adjusted(-1, -1, 1, 1);
-  while (ink.height() > box.height() && font.pixelSize() > 6) {
-    font.setPixelSize(font.pixelSize() - 1);
-    metrics = QFontMetrics(font);
-    ink = metrics.tightBoundingRect(sample).adjusted(-1, -1, 1, 1);
-  }
+  const auto [font, ink] = LargestFitting(edit.font(), box.height(), [&sample](const QFont& f) {
+    return QFontMetrics(f).tightBoundingRect(sample).adjusted(-1, -1, 1, 1);
+  });
+  const QFontMetrics metrics(font);
   if (font != edit.font()) edit.setFont(font);
   const int baseline = inner.top() + (inner.height() - metrics.height() + 1) / 2 + metrics.ascent();
   int wanted = baseline;
