@@ -6,8 +6,9 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
-#include <tuple>
-#include <utility>
+#include <optional>
+
+#include "platform/scaled_text.h"
 
 namespace platform {
 namespace {
@@ -25,70 +26,72 @@ int Clamp(int start, int inkFirst, int inkLast, int low, int high) {
   return start;
 }
 
-// The font at the largest character height, from `font`'s own down to
-// kSmallestPixelSize, at which `inkOf` (the ink of a text in a font) is at
-// most `height` tall, and that ink. Every character height is a font engine
-// of its own, and loading one is a fontconfig match over every installed face
-// (a few million instructions on a desktop's font set), so the heights are not
-// tried one by one from the top: the search starts where the ink's proportion
-// puts it (ink grows with the character height) and steps from there to the
-// same answer, loading that height and the one above.
-template <typename InkOf>
-std::pair<QFont, QRect> LargestFitting(QFont font, int height, InkOf inkOf) {
-  QRect ink = inkOf(font);
-  const int own = font.pixelSize();
-  if (ink.height() <= height || own <= kSmallestPixelSize) return {font, ink};
-  const int guess = static_cast<int>(std::floor(static_cast<double>(own) * height / ink.height()));
+// The largest character height, from `own` down to kSmallestPixelSize, at
+// which `inkHeightAt` (the height of a text's ink at a character height) is
+// at most `height`; `ownInkHeight` is its ink at `own`. Rather than trying
+// the heights one by one from the top, the search starts where the ink's
+// proportion puts it (ink grows with the character height) and steps from
+// there to the same answer: each height tried costs a font engine where the
+// text cannot be scaled (scaled_text.h).
+template <typename InkHeightAt>
+int LargestFitting(int own, int ownInkHeight, int height, InkHeightAt inkHeightAt) {
+  if (ownInkHeight <= height || own <= kSmallestPixelSize) return own;
+  const int guess = static_cast<int>(std::floor(static_cast<double>(own) * height / ownInkHeight));
   int size = std::clamp(guess, kSmallestPixelSize, own - 1);
-  font.setPixelSize(size);
-  ink = inkOf(font);
-  while (ink.height() > height && size > kSmallestPixelSize) {
-    font.setPixelSize(--size);
-    ink = inkOf(font);
-  }
-  while (size + 1 < own) {
-    QFont larger = font;
-    larger.setPixelSize(size + 1);
-    const QRect largerInk = inkOf(larger);
-    if (largerInk.height() > height) break;
-    font = larger;
-    ink = largerInk;
-    ++size;
-  }
-  return {font, ink};
+  while (size > kSmallestPixelSize && inkHeightAt(size) > height) --size;
+  while (size + 1 < own && inkHeightAt(size + 1) <= height) ++size;
+  return size;
 }
 
-}  // namespace
+// The ink as drawn: antialiasing may tint one pixel beyond the glyphs'
+// outlines.
+QRect InkOf(const QRect& tightBounds) { return tightBounds.adjusted(-1, -1, 1, 1); }
 
-FittedText FitText(const QFont& font, const QString& text, const QRect& box,
-                   Qt::Alignment alignment) {
+ScaledText::Metrics MetricsOf(const QFont& font, const QString& text) {
+  const QFontMetrics m(font);
+  return {m.tightBoundingRect(text), m.horizontalAdvance(text), m.ascent(), m.height()};
+}
+
+// FitText; `scaled` is set where the text is drawn at a character height
+// other than its font's and can be scaled from the font's own.
+FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Alignment alignment,
+               std::optional<ScaledText>& scaled) {
   FittedText fitted{font, {}};
-  // The ink as drawn: antialiasing may tint one pixel beyond the glyphs'
-  // outlines.
-  auto inkOf = [&text](const QFontMetrics& m) {
-    return m.tightBoundingRect(text).adjusted(-1, -1, 1, 1);
-  };
+  ScaledText::Metrics metrics = MetricsOf(font, text);
+  QRect ink = InkOf(metrics.tightBounds);
   // Taller than the box (a face whose ideographs fill more of the em than the
   // design face's): the largest character height at which it fits.
-  QRect ink;
-  std::tie(fitted.font, ink) = LargestFitting(
-      fitted.font, box.height(), [&inkOf](const QFont& f) { return inkOf(QFontMetrics(f)); });
-  QFontMetrics metrics(fitted.font);
+  if (ink.height() > box.height() && font.pixelSize() > kSmallestPixelSize) {
+    scaled.emplace(font, text);
+    auto metricsAt = [&font, &text, &scaled](int size) {
+      if (scaled->Usable()) return scaled->At(size);
+      QFont smaller = font;
+      smaller.setPixelSize(size);
+      return MetricsOf(smaller, text);
+    };
+    const int size =
+        LargestFitting(font.pixelSize(), ink.height(), box.height(),
+                       [&metricsAt](int s) { return InkOf(metricsAt(s).tightBounds).height(); });
+    fitted.font.setPixelSize(size);
+    metrics = metricsAt(size);
+    ink = InkOf(metrics.tightBounds);
+  }
   if (ink.width() > box.width() && ink.width() > 0) {
+    scaled.reset();  // drawn in the narrowed font
     const int stretch = std::max(kNarrowestStretch,
                                  static_cast<int>(std::floor(100.0 * box.width() / ink.width())));
     for (int s = stretch; s >= kNarrowestStretch; --s) {
       fitted.font.setStretch(s);
-      metrics = QFontMetrics(fitted.font);
-      ink = inkOf(metrics);
+      metrics = MetricsOf(fitted.font, text);
+      ink = InkOf(metrics.tightBounds);
       if (ink.width() <= box.width()) break;
     }
   }
-  const int advance = metrics.horizontalAdvance(text);
-  int x = (alignment & Qt::AlignHCenter) ? box.left() + (box.width() - advance) / 2 : box.left();
+  int x = (alignment & Qt::AlignHCenter) ? box.left() + (box.width() - metrics.advance) / 2
+                                         : box.left();
   int y = (alignment & Qt::AlignVCenter)
-              ? box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent()
-              : box.top() + metrics.ascent();
+              ? box.top() + (box.height() - metrics.height) / 2 + metrics.ascent
+              : box.top() + metrics.ascent;
   if (!ink.isEmpty()) {
     x = Clamp(x, ink.left(), ink.right(), box.left(), box.right());
     y = Clamp(y, ink.top(), ink.bottom(), box.top(), box.bottom());
@@ -97,10 +100,23 @@ FittedText FitText(const QFont& font, const QString& text, const QRect& box,
   return fitted;
 }
 
+}  // namespace
+
+FittedText FitText(const QFont& font, const QString& text, const QRect& box,
+                   Qt::Alignment alignment) {
+  std::optional<ScaledText> scaled;
+  return Fit(font, text, box, alignment, scaled);
+}
+
 void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box, Qt::Alignment alignment,
                     const QString& text) {
   if (text.isEmpty()) return;
-  const FittedText fitted = FitText(font, text, box, alignment);
+  std::optional<ScaledText> scaled;
+  const FittedText fitted = Fit(font, text, box, alignment, scaled);
+  if (scaled && scaled->Usable()) {
+    scaled->Draw(painter, fitted.baseline, fitted.font.pixelSize());
+    return;
+  }
   painter.setFont(fitted.font);
   painter.drawText(fitted.baseline, text);
 }
@@ -114,11 +130,20 @@ void FitLineEdit(QLineEdit& edit, const QString& sample) {
   const int frame = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
   const QRect inner = edit.rect().adjusted(frame, frame, -frame, -frame);
   const QRect box = inner.adjusted(0, 1, 0, -1);
-  const auto [font, ink] = LargestFitting(edit.font(), box.height(), [&sample](const QFont& f) {
-    return QFontMetrics(f).tightBoundingRect(sample).adjusted(-1, -1, 1, 1);
-  });
+  // A line edit lays out its text itself, in a font of the height chosen.
+  const QFont& own = edit.font();
+  auto inkHeightAt = [&own, &sample](int size) {
+    QFont font = own;
+    font.setPixelSize(size);
+    return InkOf(QFontMetrics(font).tightBoundingRect(sample)).height();
+  };
+  QFont font = own;
+  font.setPixelSize(LargestFitting(own.pixelSize(),
+                                   InkOf(QFontMetrics(own).tightBoundingRect(sample)).height(),
+                                   box.height(), inkHeightAt));
   const QFontMetrics metrics(font);
-  if (font != edit.font()) edit.setFont(font);
+  const QRect ink = InkOf(metrics.tightBoundingRect(sample));
+  if (font.pixelSize() != own.pixelSize()) edit.setFont(font);
   const int baseline = inner.top() + (inner.height() - metrics.height() + 1) / 2 + metrics.ascent();
   int wanted = baseline;
   if (wanted + ink.bottom() > box.bottom()) wanted = box.bottom() - ink.bottom();

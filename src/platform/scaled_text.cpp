@@ -1,0 +1,94 @@
+#include "platform/scaled_text.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+ScaledText::ScaledText(const QFont& font, const QString& text)
+    : raw_(QRawFont::fromFont(font)), glyphs_(raw_.glyphIndexesForString(text)) {
+  if (!raw_.isValid() || glyphs_.isEmpty() || glyphs_.contains(0u)) return;
+  // Qt's own layout at the font's height: the same glyphs of the same face, at
+  // the face's advances.
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QList<quint32> laidGlyphs;
+  QList<QPointF> laidPositions;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    if (run.rawFont() != raw_) return;
+    laidGlyphs += run.glyphIndexes();
+    laidPositions += run.positions();
+  }
+  QList<QPointF> positions;
+  At(font.pixelSize(), &positions);
+  if (laidGlyphs != glyphs_) return;
+  for (qsizetype i = 0; i < glyphs_.size(); ++i) {
+    if (laidPositions[i].x() - laidPositions[0].x() != positions[i].x()) return;
+  }
+  const QFontMetrics qt(font);
+  const Metrics own = Measure(raw_, positions);
+  usable_ = own.tightBounds == qt.tightBoundingRect(text) &&
+            own.advance == qt.horizontalAdvance(text) && own.ascent == qt.ascent() &&
+            own.height == qt.height();
+}
+
+QRawFont ScaledText::At(int pixelSize, QList<QPointF>* positions) const {
+  QRawFont raw = raw_;
+  if (raw.pixelSize() != pixelSize) raw.setPixelSize(pixelSize);
+  const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs_);
+  positions->clear();
+  QPointF pen;
+  for (const QPointF& advance : advances) {
+    positions->append(pen);
+    pen += advance;
+  }
+  positions->append(pen);  // the end of the text
+  return raw;
+}
+
+// As QFontMetrics measures a text of one face (QFontEngine::tightBoundingBox:
+// the union of the glyphs' boxes, and of the baseline's origin at the right
+// and bottom; the line's ascent and descent rounded each).
+ScaledText::Metrics ScaledText::Measure(const QRawFont& raw,
+                                        const QList<QPointF>& positions) const {
+  qreal left = 1e9, top = 1e9, right = 0, bottom = 0;
+  for (qsizetype i = 0; i < glyphs_.size(); ++i) {
+    const QRectF box = raw.boundingRect(glyphs_[i]).translated(positions[i]);
+    left = std::min(left, box.left());
+    top = std::min(top, box.top());
+    right = std::max(right, box.right());
+    bottom = std::max(bottom, box.bottom());
+  }
+  Metrics metrics;
+  metrics.tightBounds =
+      QRect(qRound(left), qRound(top), qRound(right - left), qRound(bottom - top));
+  metrics.advance = qRound(positions.back().x());
+  metrics.ascent = qRound(raw.ascent());
+  metrics.height = qRound(raw.ascent()) + qRound(raw.descent());
+  return metrics;
+}
+
+ScaledText::Metrics ScaledText::At(int pixelSize) const {
+  QList<QPointF> positions;
+  const QRawFont raw = At(pixelSize, &positions);
+  return Measure(raw, positions);
+}
+
+void ScaledText::Draw(QPainter& painter, QPoint baseline, int pixelSize) const {
+  QList<QPointF> positions;
+  QGlyphRun run;
+  run.setRawFont(At(pixelSize, &positions));
+  positions.removeLast();
+  run.setGlyphIndexes(glyphs_);
+  run.setPositions(positions);
+  painter.drawGlyphRun(baseline, run);
+}
+
+}  // namespace platform
