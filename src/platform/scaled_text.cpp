@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -26,31 +27,34 @@ ScaledText::ScaledText(const QFont& font, const QString& text)
     laidGlyphs += run.glyphIndexes();
     laidPositions += run.positions();
   }
-  QList<QPointF> positions;
-  At(font.pixelSize(), &positions);
   if (laidGlyphs != glyphs_) return;
+  const Height& own = HeightOf(font.pixelSize());
+  const QList<QPointF>& positions = own.positions;
   for (qsizetype i = 0; i < glyphs_.size(); ++i) {
     if (laidPositions[i].x() - laidPositions[0].x() != positions[i].x()) return;
   }
   const QFontMetrics qt(font);
-  const Metrics own = Measure(raw_, positions);
-  usable_ = own.tightBounds == qt.tightBoundingRect(text) &&
-            own.advance == qt.horizontalAdvance(text) && own.ascent == qt.ascent() &&
-            own.height == qt.height();
+  const Metrics& ownMetrics = own.metrics;
+  usable_ = ownMetrics.tightBounds == qt.tightBoundingRect(text) &&
+            ownMetrics.advance == qt.horizontalAdvance(text) && ownMetrics.ascent == qt.ascent() &&
+            ownMetrics.height == qt.height();
 }
 
-QRawFont ScaledText::At(int pixelSize, QList<QPointF>* positions) const {
-  QRawFont raw = raw_;
-  if (raw.pixelSize() != pixelSize) raw.setPixelSize(pixelSize);
-  const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs_);
-  positions->clear();
+const ScaledText::Height& ScaledText::HeightOf(int pixelSize) {
+  for (const Height& height : heights_) {
+    if (height.pixelSize == pixelSize) return height;
+  }
+  Height height{pixelSize, raw_, {}, {}};
+  if (height.raw.pixelSize() != pixelSize) height.raw.setPixelSize(pixelSize);
   QPointF pen;
-  for (const QPointF& advance : advances) {
-    positions->append(pen);
+  for (const QPointF& advance : height.raw.advancesForGlyphIndexes(glyphs_)) {
+    height.positions.append(pen);
     pen += advance;
   }
-  positions->append(pen);  // the end of the text
-  return raw;
+  height.positions.append(pen);  // the end of the text
+  height.metrics = Measure(height.raw, height.positions);
+  heights_.push_back(std::move(height));
+  return heights_.back();
 }
 
 // As QFontMetrics measures a text of one face (QFontEngine::tightBoundingBox:
@@ -75,19 +79,14 @@ ScaledText::Metrics ScaledText::Measure(const QRawFont& raw,
   return metrics;
 }
 
-ScaledText::Metrics ScaledText::At(int pixelSize) const {
-  QList<QPointF> positions;
-  const QRawFont raw = At(pixelSize, &positions);
-  return Measure(raw, positions);
-}
+ScaledText::Metrics ScaledText::At(int pixelSize) { return HeightOf(pixelSize).metrics; }
 
-void ScaledText::Draw(QPainter& painter, QPoint baseline, int pixelSize) const {
-  QList<QPointF> positions;
+void ScaledText::Draw(QPainter& painter, QPoint baseline, int pixelSize) {
+  const Height& height = HeightOf(pixelSize);
   QGlyphRun run;
-  run.setRawFont(At(pixelSize, &positions));
-  positions.removeLast();
+  run.setRawFont(height.raw);
   run.setGlyphIndexes(glyphs_);
-  run.setPositions(positions);
+  run.setPositions(height.positions.first(glyphs_.size()));
   painter.drawGlyphRun(baseline, run);
 }
 

@@ -13,6 +13,7 @@
 #include <QRawFont>
 #include <QRect>
 #include <QString>
+#include <vector>
 
 class QPainter;
 
@@ -36,17 +37,27 @@ class ScaledText {
 
   bool Usable() const { return usable_; }
 
-  Metrics At(int pixelSize) const;
+  Metrics At(int pixelSize);
 
   // Draws the text with its first glyph's origin at `baseline`.
-  void Draw(QPainter& painter, QPoint baseline, int pixelSize) const;
+  void Draw(QPainter& painter, QPoint baseline, int pixelSize);
 
  private:
-  QRawFont At(int pixelSize, QList<QPointF>* positions) const;
+  // The face at one character height, the glyphs' origins and the text's end.
+  struct Height {
+    int pixelSize;
+    QRawFont raw;
+    QList<QPointF> positions;
+    Metrics metrics;
+  };
+
+  // Each height is measured once (the search for a fitting one asks twice).
+  const Height& HeightOf(int pixelSize);
   Metrics Measure(const QRawFont& raw, const QList<QPointF>& positions) const;
 
   QRawFont raw_;
   QList<quint32> glyphs_;
+  std::vector<Height> heights_;
   bool usable_ = false;
 };
 
