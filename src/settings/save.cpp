@@ -85,7 +85,7 @@ bool IsTemporaryName(std::string_view name, std::string_view prefix) {
 
 // Removes the new files of earlier saves that never got renamed (the program
 // was ended in between): regular files of exactly the temporary pattern, last
-// changed more than a minute ago. Best effort: a directory that cannot be
+// last written more than a minute ago. Best effort: a directory that cannot be
 // listed or a file that cannot be removed is left.
 void RemoveLeftovers(const FileCalls& calls, const std::string& directory,
                      const std::string& base) {
@@ -99,10 +99,7 @@ void RemoveLeftovers(const FileCalls& calls, const std::string& directory,
       std::string path = directory + "/" + entry->d_name;
       struct stat status {};
       if (calls.lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-      // The change time as well: no one can set it back, so a fresh file
-      // never looks old.
-      const time_t changed = std::max(status.st_mtim.tv_sec, status.st_ctim.tv_sec);
-      if (now.tv_sec - changed > kLeftoverAgeSeconds) stale.push_back(std::move(path));
+      if (now.tv_sec - status.st_mtim.tv_sec > kLeftoverAgeSeconds) stale.push_back(std::move(path));
     }
     closedir(listing);
   }

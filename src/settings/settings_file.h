@@ -34,8 +34,8 @@ void LoadOrCreate(std::string& text);
 // owner (where the saver may give it), group and twelve mode bits, is synced,
 // and then renamed over the old file: until that rename the old file is
 // untouched, after it the new one is complete. New files of that pattern left
-// by an earlier save that was ended before its rename, and changed more than a
-// minute ago, are removed first.
+// by an earlier save that was ended before its rename, and last written more
+// than a minute ago, are removed first.
 // Only where the directory refuses the new file or the rename by its
 // permissions (EACCES, EPERM, EROFS; a sticky directory and someone else's
 // file) and the old file may be written, is the old file truncated and

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "settings/child.h"
+#include "settings/fresh_directory.h"
 #include "settings/working_lines.h"
 #include "support/errors.h"
 #include "support/files.h"
@@ -33,74 +35,7 @@ const std::string kCannotCreate = "ファイル Calendar.ini を作成できま�
 const std::string kWriteError = "ストリームへの書き込みエラー";
 const std::string kTooLarge = "文字列の大きさが メモ の制限を越えました";
 
-// What a call made in a child process raised.
-struct ChildOutcome {
-  bool ran = false;     // false: the child could not take the wanted identity
-  std::string message;  // as ErrorOf
-};
-
-// Runs `call` in a forked child, after `prepare` has set the child up. With
-// `unprivileged`, a child of root first becomes "nobody": root reads and writes
-// files whatever their permission bits, so only an ordinary user meets them.
-ChildOutcome RunInChild(const std::function<void()>& call, bool unprivileged,
-                        const std::function<void()>& prepare = {}) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    bool ready = true;
-    if (unprivileged && geteuid() == 0) {
-      const passwd* nobody = getpwnam("nobody");
-      const uid_t uid = nobody ? nobody->pw_uid : 65534;
-      const gid_t gid = nobody ? nobody->pw_gid : 65534;
-      ready = setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
-    }
-    std::string report = "-";
-    if (ready) {
-      if (prepare) prepare();
-      report = "+" + ErrorOf(call);
-    }
-    [[maybe_unused]] const auto written = write(fds[1], report.data(), report.size());
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string report;
-  char buffer[256];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, std::size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (report.empty() || report[0] != '+') return {};
-  return {true, report.substr(1)};
-}
-
-// Each test runs in a fresh, empty current directory of its own.
-class SettingsFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "calendar-settings-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
-  }
-  // Lets the unprivileged child in; `perms` for the directory itself.
-  void OpenDirectory(fs::perms perms) { fs::permissions(dir_, perms); }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    return names;
-  }
-
-  fs::path previous_;
-  fs::path dir_;
-};
+using SettingsFileTest = FreshDirectoryTest;
 
 TEST_F(SettingsFileTest, FirstStartWritesTheDefaultFile) {
   std::string text = "old\r\n";
