@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "settings/settings_file.h"
+
 namespace settings {
 
 struct FileCalls {
@@ -26,7 +28,9 @@ struct FileCalls {
 // The real calls.
 const FileCalls& SystemFileCalls();
 
-// Save (settings_file.h) through `calls`.
-void SaveWith(const FileCalls& calls, std::string_view text);
+// Save (settings_file.h) through `calls`. With `firstSync` and no old file,
+// the new file is renamed into place unsynced and its sync left to
+// `firstSync`; a replacing save always syncs before its rename.
+void SaveWith(const FileCalls& calls, std::string_view text, DeferredSync* firstSync = nullptr);
 
 }  // namespace settings

@@ -154,7 +154,7 @@ void WriteInPlace(const FileCalls& calls, const std::string& path, std::string_v
 
 }  // namespace
 
-void SaveWith(const FileCalls& calls, std::string_view text) {
+void SaveWith(const FileCalls& calls, std::string_view text, DeferredSync* firstSync) {
   const Target target = FindTarget(calls);
   if (target.exists) {
     // Replacing by rename needs only a writable directory, so a file that may
@@ -176,17 +176,20 @@ void SaveWith(const FileCalls& calls, std::string_view text) {
     ThrowWriteError();  // no room, no inodes, a fault: the old file stays
   }
   // Synced before the rename, so that the name never holds a file whose bytes
-  // may still be lost.
+  // may still be lost; only a first file, which replaces nothing, may leave
+  // its sync for later.
+  const bool deferred = firstSync && !target.exists;
   bool ready = (!target.exists || KeepOwnerAndMode(calls, fd, target.status)) &&
-               WriteAll(calls, fd, text) && calls.fsync(fd) == 0;
-  ready = calls.close(fd) == 0 && ready;
-  if (!ready) {
-    calls.unlink(temporary.c_str());
-    ThrowWriteError();
+               WriteAll(calls, fd, text) && (deferred || calls.fsync(fd) == 0);
+  if (!deferred) ready = calls.close(fd) == 0 && ready;
+  if (ready && calls.rename(temporary.c_str(), target.path.c_str()) == 0) {
+    if (deferred) firstSync->Adopt(calls, fd);
+    return;
   }
-  if (calls.rename(temporary.c_str(), target.path.c_str()) == 0) return;
-  const int error = errno;
+  const int error = ready ? errno : 0;
+  if (deferred) calls.close(fd);
   calls.unlink(temporary.c_str());
+  if (!ready) ThrowWriteError();
   // A directory that takes new files but refuses this rename (a sticky
   // directory and someone else's file): the old file, which may be written,
   // is written itself.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "settings/file_calls.h"
 #include "settings/save_errors.h"
@@ -55,7 +56,28 @@ std::string Load() {
 
 }  // namespace
 
-void LoadOrCreate(std::string& text) {
+DeferredSync::~DeferredSync() { SyncSilently(); }
+
+void DeferredSync::SyncSilently() {
+  if (!Pending()) return;
+  calls_->fsync(fd_);
+  calls_->close(std::exchange(fd_, -1));
+}
+
+void DeferredSync::Adopt(const FileCalls& calls, int fd) {
+  SyncSilently();
+  calls_ = &calls;
+  fd_ = fd;
+}
+
+void DeferredSync::Finish() {
+  if (!Pending()) return;
+  const int fd = std::exchange(fd_, -1);
+  const bool synced = calls_->fsync(fd) == 0;
+  if (calls_->close(fd) != 0 || !synced) ThrowWriteError();
+}
+
+void LoadOrCreate(std::string& text, DeferredSync* firstSync) {
   if (FileExists()) {
     text = Load();
     return;
@@ -63,7 +85,7 @@ void LoadOrCreate(std::string& text) {
   text.clear();
   AddLine(text, "5");
   AddLine(text, "0");
-  Save(text);
+  SaveWith(SystemFileCalls(), text, firstSync);
 }
 
 void Save(std::string_view text) { SaveWith(SystemFileCalls(), text); }

@@ -15,6 +15,36 @@ namespace settings {
 
 inline constexpr std::string_view kFileName = "Calendar.ini";
 
+struct FileCalls;
+
+// The sync of a first "Calendar.ini", left until the window has been shown:
+// with no old file there is nothing a lost write could cost but the default
+// lines, so the start need not wait for the disk. Holds the new file open
+// until then.
+class DeferredSync {
+ public:
+  DeferredSync() = default;
+  DeferredSync(const DeferredSync&) = delete;
+  DeferredSync& operator=(const DeferredSync&) = delete;
+  // Syncs what is still pending; a failure can no longer be reported.
+  ~DeferredSync();
+
+  bool Pending() const { return fd_ >= 0; }
+  // Syncs the file and lets it go; raises "ストリームへの書き込みエラー" when
+  // the sync fails (the file stays: there is nothing to go back to). Does
+  // nothing when no sync is pending.
+  void Finish();
+
+ private:
+  friend void SaveWith(const FileCalls& calls, std::string_view text, DeferredSync* firstSync);
+  // Takes over the open file `fd`, syncing (silently) one still pending.
+  void Adopt(const FileCalls& calls, int fd);
+  void SyncSilently();
+
+  const FileCalls* calls_ = nullptr;
+  int fd_ = -1;
+};
+
 // The start-up's first step on `text`: if a regular file named
 // "Calendar.ini" exists, its bytes after line-break adjustment replace `text`.
 // Otherwise (nothing there, or a directory or other non-file of that name)
@@ -24,8 +54,9 @@ inline constexpr std::string_view kFileName = "Calendar.ini";
 // be opened for reading and the memo-limit error when its text is too large;
 // on these errors `text` is left as it was. A read that stops short after
 // opening is not an error: the bytes read so far are used. Errors of Save pass
-// through.
-void LoadOrCreate(std::string& text);
+// through. With `firstSync`, the default file's sync is left to it (the file
+// is written and in place all the same).
+void LoadOrCreate(std::string& text, DeferredSync* firstSync = nullptr);
 
 // Writes `text` byte for byte as the whole content of "Calendar.ini"; a
 // symbolic link of that name stays a link, and the file it ends at is written.

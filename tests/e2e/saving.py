@@ -17,6 +17,9 @@ the directory afterwards:
   rename: the old file is whole each time; three kills at the rename leave
   three new files of the program's own pattern, and once they are over a
   minute old one good save removes them all;
+- a first start whose sync fails (the default file's sync is left until the
+  window has been shown) shows the window, then the write error box; the
+  default file stays;
 - the owner, group and all twelve mode bits survive a save by root
   (2640 root:nogroup, 0444, someone else's file) and by "nobody" of its own
   set-group-id file (run through setpriv).
@@ -54,19 +57,27 @@ class Run:
     def __init__(self, program_path, directory, wrapper=(), accessible=True):
         env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"} if accessible else {
             "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent"}
+        self.program_path = os.path.realpath(program_path)
         command = [*wrapper, program_path]
         self.process = e2e.Program(command[0], directory, env=env, args=command[1:])
         self.pid = self.process.pid if not wrapper or wrapper[0] != "strace" else None
         self.accessible = accessible
 
     def program_pid(self):
-        if self.pid is None:  # strace's one child
+        if self.pid is None:
+            # The child of strace that runs the program (strace first starts
+            # others of its own, to test what the kernel offers).
             try:
                 with open(f"/proc/{self.process.pid}/task/{self.process.pid}/children") as f:
                     children = f.read().split()
             except OSError:
                 return None
-            self.pid = int(children[0]) if children else None
+            for child in children:
+                try:
+                    if os.path.realpath(f"/proc/{child}/exe") == self.program_path:
+                        self.pid = int(child)
+                except OSError:
+                    pass
         return self.pid
 
     def window(self):
@@ -200,6 +211,23 @@ def killed_saves(report, program_path):
             report.equal("and leaves no temporary file", entries(directory), ["Calendar.ini"])
 
 
+def first_start_sync(report, program_path):
+    """The first start's default file is synced only once the window shows;
+    a failing sync is reported then, and the file stays."""
+    directory = e2e.fresh_directory("saving")
+    settings = os.path.join(directory, "Calendar.ini")
+    name = "first start, its sync fails"
+    with Run(program_path, directory, strace("fsync:error=EIO")) as run:
+        window = run.window()
+        report.check(f"{name}: the window shows", window, run.why_not())
+        report.equal(f"{name}: then the write error box",
+                     poll_equal(run.box_texts, [WRITE_ERROR]), [WRITE_ERROR])
+        report.check(f"{name}: over the shown window", e2e.main_window(run.program_pid()),
+                     run.why_not())
+        report.equal(f"{name}: the default file stays", e2e.read_file(settings), e2e.DEFAULT_SETTINGS)
+        report.equal(f"{name}: alone", entries(directory), ["Calendar.ini"])
+
+
 def identity(path):
     st = os.stat(path)
     return st.st_uid, st.st_gid, f"{stat.S_IMODE(st.st_mode):04o}"
@@ -248,6 +276,7 @@ def main():
     report = Report("saving")
     failing_saves(report, program_path)
     killed_saves(report, program_path)
+    first_start_sync(report, program_path)
     owner_group_and_mode(report, program_path)
     report.finish()
 

@@ -303,5 +303,58 @@ TEST_F(SaveTest, FirstStartMakesTheFileALinkPointsTo) {
   EXPECT_EQ(Entries("real"), std::vector<std::string>{"settings.ini"});
 }
 
+
+struct DeferredRow {
+  const char* name;
+  bool withFile;
+  std::vector<Fault> faults;
+  std::string saveMessage;
+  bool pending;               // the sync is left for later
+  std::string finishMessage;  // of the later sync
+  std::string after;          // the file's bytes in the end
+};
+
+// Only a first file may leave its sync until after the window shows; a
+// replacing save syncs before its rename, with or without a later sync.
+TEST_F(SaveTest, OnlyAFirstFileLeavesItsSyncForLater) {
+  const DeferredRow rows[] = {
+      {"first file", false, {}, "", true, "", kNew},
+      {"first file, the later sync fails", false, {{Call::kFsync, 1, EIO}}, "", true, kWriteError, kNew},
+      {"first file, the later close fails", false, {{Call::kClose, 1, EIO}}, "", true, kWriteError, kNew},
+      {"replacing save", true, {}, "", false, "", kNew},
+      {"replacing save, its sync fails", true, {{Call::kFsync, 1, EIO}}, kWriteError, false, "", kOld},
+  };
+  for (const auto& row : rows) {
+    fs::remove(kName);
+    if (row.withFile) WriteBytes(kOld);
+    faults = row.faults;
+    std::fill(std::begin(calls_made), std::end(calls_made), 0);
+    DeferredSync later;
+    EXPECT_EQ(ErrorOf([&] { SaveWith(FaultyCalls(), kNew, &later); }), row.saveMessage) << row.name;
+    EXPECT_EQ(later.Pending(), row.pending) << row.name;
+    if (row.pending) {
+      EXPECT_EQ(calls_made[int(Call::kFsync)], 0) << row.name << ": no sync before the window shows";
+      EXPECT_EQ(ReadBytes(), kNew) << row.name << ": in place before the sync";
+    }
+    EXPECT_EQ(ErrorOf([&] { later.Finish(); }), row.finishMessage) << row.name;
+    faults.clear();
+    EXPECT_FALSE(later.Pending()) << row.name;
+    EXPECT_EQ(ReadBytes(), row.after) << row.name;
+    EXPECT_EQ(Entries(), std::vector<std::string>{kName}) << row.name;
+  }
+}
+
+TEST_F(SaveTest, FirstStartLeavesOnlyTheDefaultFilesSyncForLater) {
+  DeferredSync later;
+  std::string text;
+  LoadOrCreate(text, &later);
+  EXPECT_TRUE(later.Pending());
+  EXPECT_EQ(ReadBytes(), kOld);
+  later.Finish();
+  EXPECT_FALSE(later.Pending());
+  LoadOrCreate(text, &later);  // the file is there now: loaded, nothing saved
+  EXPECT_FALSE(later.Pending());
+}
+
 }  // namespace
 }  // namespace settings
