@@ -80,10 +80,10 @@ void TForm1::createAgePage(platform::TPage* page) {
   SpinEdit4 = field(Panel3, "SpinEdit4", 80, 56, 65, "誕生日 年"_sj, [this] { SpinEdit4Change(); });
   SpinEdit5 = field(Panel3, "SpinEdit5", 176, 56, 49, "誕生日 月"_sj, [this] { SpinEdit5Change(); });
   SpinEdit6 = field(Panel3, "SpinEdit6", 260, 56, 49, "誕生日 日"_sj, [this] { SpinEdit6Change(); });
-  RadioGroup1 = WithFont(Named(new TRadioGroup(Panel3, "年号"_sj,
-                                               {"西暦"_sj, "平成"_sj, "昭和"_sj, "大正"_sj, "明治"_sj}),
-                               "RadioGroup1", 4, 8, 73, 177),
-                         16);
+  RadioGroup1 = Named(new TRadioGroup(Panel3, "年号"_sj,
+                                      {"西暦"_sj, "平成"_sj, "昭和"_sj, "大正"_sj, "明治"_sj}),
+                      "RadioGroup1", 4, 8, 73, 177);
+  RadioGroup1->SetFontPixelHeight(16);
   RadioGroup1->SetItemIndex(0);
   RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
   Panel5 = WithFont(Named(new TPanel(Panel3, "Panel5"), "Panel5", 192, 8, 145, 41), 24);
@@ -100,7 +100,9 @@ void TForm1::createAgePage(platform::TPage* page) {
   SpinEdit2 = field(Panel4, "SpinEdit2", 176, 8, 49, "起点 月"_sj, [this] { SpinEdit2Change(); });
   SpinEdit3 = field(Panel4, "SpinEdit3", 260, 8, 49, "起点 日"_sj, [this] { SpinEdit3Change(); });
 
-  Label9 = Named(new TLabel(page, "info@example.com"), "Label9", 16, 264, 192, 19);
+  // The address at a character height whose line (descenders included) fits
+  // the label's 19 pixels in every Japanese Gothic.
+  Label9 = WithFont(Named(new TLabel(page, "info@example.com"), "Label9", 16, 264, 192, 19), 16);
   SpinEdit7 = field(page, "SpinEdit7", 200, 264, 65, "西暦"_sj, [this] { SpinEdit7Change(); });
   SpinEdit7->hide();
   Button1 = Named(new TButton(page, "終"_sj), "Button1", 320, 264, 33, 25);

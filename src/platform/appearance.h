@@ -10,16 +10,22 @@ namespace platform {
 // that does not state its own.
 inline constexpr int kFontPixelHeight = 19;
 
-// Registers the substitutes for the window's font face (the metric-compatible
-// IPAPGothic first, then any CJK Gothic) and makes it the application font.
+// Registers the installed substitutes for the window's font faces (the
+// metric-compatible IPA Gothics first, then other Japanese Gothics; the order
+// and its reason are in appearance.cpp) and makes the window's font the
+// application font.
 void InstallAppearance();
+
+// The family the window's font is asked for: the design face or its best
+// installed substitute, under the name it is listed by in this locale.
+QString GothicFamily();
 
 // The window's font at a given character height in pixels.
 QFont GothicFont(int pixelHeight);
 
 // The fixed-pitch Gothic at a given character height, for number fields: its
-// digits are half an em wide, as in the window's design face, so a four-digit
-// year fits its field (the proportional substitute's digits are wider).
+// digits are half an em wide, as in the window's design face (narrowed where
+// the face's are wider), so a four-digit year fits its field.
 QFont DigitFont(int pixelHeight);
 
 }  // namespace platform

@@ -12,18 +12,27 @@
 
 namespace platform {
 
-// A static caption.
+// A static caption, drawn from the top left and kept whole inside the label
+// (see text_fit.h): a face with a taller line moves it up rather than losing
+// its bottom strokes.
 class TLabel : public QLabel {
  public:
   TLabel(QWidget* parent, std::string_view sjisCaption);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A push button; OnClick runs when it is pressed (mouse release over it, or
-// Space while it has the focus).
+// Space while it has the focus). Its caption is centred and kept clear of the
+// button's edges in any face.
 class TButton : public QPushButton {
  public:
   TButton(QWidget* parent, std::string_view sjisCaption);
   std::function<void()> OnClick;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A one-line edit the user may type into.
@@ -37,6 +46,13 @@ class TEdit : public QLineEdit {
   // Linux, where the plain-text clipboard is Unicode). An empty selection
   // leaves the clipboard as it was.
   void CopyToClipboard();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool fitted_ = false;  // text margins set for the current font
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "platform/qtext.h"
+#include "platform/text_fit.h"
 
 namespace platform {
 
@@ -13,9 +14,6 @@ TPanel::TPanel(QWidget* parent, std::string_view sjisCaption)
   // A panel is button face with button text, whatever the desktop's palette.
   setBackgroundRole(QPalette::Button);
   setForegroundRole(QPalette::ButtonText);
-  // The caption may use the whole panel: a long one overlaps the bevel rather
-  // than losing its last character.
-  setMargin(0);
   setText(ToQString(caption_));
 }
 
@@ -25,27 +23,28 @@ void TPanel::SetCaption(std::string_view sjis) {
   setText(ToQString(caption_));
 }
 
-void TPanel::paintEvent(QPaintEvent* event) {
-  {
-    // A lowered outer bevel around a raised inner one, each one pixel wide.
-    QPainter p(this);
-    const QPalette& pal = palette();
-    const QColor light = pal.color(QPalette::Light);
-    const QColor dark = pal.color(QPalette::Dark);
-    const QRect outer = rect().adjusted(0, 0, -1, -1);
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    auto bevel = [&p](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-      p.setPen(topLeft);
-      p.drawLine(r.topLeft(), r.topRight());
-      p.drawLine(r.topLeft(), r.bottomLeft());
-      p.setPen(bottomRight);
-      p.drawLine(r.bottomLeft(), r.bottomRight());
-      p.drawLine(r.topRight(), r.bottomRight());
-    };
-    bevel(outer, dark, light);
-    bevel(inner, light, dark);
-  }
-  QLabel::paintEvent(event);
+void TPanel::paintEvent(QPaintEvent*) {
+  // A lowered outer bevel around a raised inner one, each one pixel wide.
+  QPainter p(this);
+  const QPalette& pal = palette();
+  const QColor light = pal.color(QPalette::Light);
+  const QColor dark = pal.color(QPalette::Dark);
+  const QRect outer = rect().adjusted(0, 0, -1, -1);
+  const QRect inner = outer.adjusted(1, 1, -1, -1);
+  auto bevel = [&p](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+    p.setPen(topLeft);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(bottomRight);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+  };
+  bevel(outer, dark, light);
+  bevel(inner, light, dark);
+  // Inside the bevels with one pixel to spare; a caption wider than that is
+  // narrowed rather than cut or drawn over the bevel.
+  p.setPen(pal.color(foregroundRole()));
+  DrawFittedText(p, font(), rect().adjusted(3, 3, -3, -3), Qt::AlignCenter, text());
 }
 
 }  // namespace platform

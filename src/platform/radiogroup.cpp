@@ -1,9 +1,14 @@
 #include "platform/radiogroup.h"
 
+#include <QEvent>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 
+#include "platform/appearance.h"
 #include "platform/application.h"
 #include "platform/qtext.h"
+#include "platform/text_fit.h"
 
 namespace platform {
 
@@ -13,6 +18,7 @@ TRadioGroup::TRadioGroup(QWidget* parent, std::string_view sjisCaption,
   int id = 0;
   for (const std::string& item : sjisItems) {
     auto* button = new QRadioButton(ToQString(item), this);
+    button->installEventFilter(this);
     buttons_.addButton(button, id++);
   }
   connect(&buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
@@ -29,6 +35,57 @@ void TRadioGroup::SetItemIndex(int index) {
     checked->setChecked(false);
     buttons_.setExclusive(true);
   }
+}
+
+void TRadioGroup::SetFontPixelHeight(int pixelHeight) {
+  pixelHeight_ = pixelHeight;
+  if (isVisible()) TakeFont();
+}
+
+void TRadioGroup::TakeFont() {
+  if (pixelHeight_ == 0) return;
+  setFont(GothicFont(pixelHeight_));
+  pixelHeight_ = 0;
+}
+
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+  // An item used before the group was ever shown (a press, a key, the focus)
+  // meets it in the group's own font, so that it lies where it is drawn.
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::FocusIn:
+      TakeFont();
+      break;
+    default:
+      break;
+  }
+  return QGroupBox::eventFilter(watched, event);
+}
+
+void TRadioGroup::showEvent(QShowEvent* event) {
+  TakeFont();
+  QGroupBox::showEvent(event);
+}
+
+void TRadioGroup::changeEvent(QEvent* event) {
+  QGroupBox::changeEvent(event);
+  if (event->type() == QEvent::FontChange) LayoutItems();
+}
+
+void TRadioGroup::paintEvent(QPaintEvent*) {
+  // The frame as the style draws it; the caption one pixel clear of the
+  // group's edges, where the style would start it at the very edge.
+  QStylePainter painter(this);
+  QStyleOptionGroupBox option;
+  initStyleOption(&option);
+  const QRect label =
+      style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+  option.subControls &= ~QStyle::SC_GroupBoxLabel;
+  painter.drawComplexControl(QStyle::CC_GroupBox, option);
+  painter.setPen(palette().color(QPalette::WindowText));
+  DrawFittedText(painter, font(), label.adjusted(1, 1, 1, 0) & rect().adjusted(1, 1, -1, -1),
+                 Qt::AlignLeft | Qt::AlignVCenter, title());
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent* event) {

@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/environment.h"
 #include "platform/qtext.h"
+#include "platform/text_fit.h"
 
 namespace platform {
 namespace {
@@ -238,6 +239,7 @@ void TSpinEdit::showEvent(QShowEvent* event) {
   if (!digitFontSet_) {
     digitFontSet_ = true;
     editor_->setFont(DigitFont(font().pixelSize() > 0 ? font().pixelSize() : kFontPixelHeight));
+    FitLineEdit(*editor_, QStringLiteral("-0123456789"));
   }
   QWidget::showEvent(event);
 }

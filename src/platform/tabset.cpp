@@ -1,5 +1,7 @@
 #include "platform/tabset.h"
 
+#include "platform/text_fit.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -92,7 +94,9 @@ void TTabSet::paintEvent(QPaintEvent*) {
       p.drawLine(r.left() + 1, 1, r.left() + 1, r.bottom() - 1);
     }
     p.setPen(pal.color(QPalette::ButtonText));
-    p.drawText(r, Qt::AlignCenter, labels_[static_cast<std::size_t>(i)]);
+    // Clear of the tab's lines in any face.
+    DrawFittedText(p, font(), r.adjusted(2, 1, -2, -2), Qt::AlignCenter,
+                   labels_[static_cast<std::size_t>(i)]);
   }
 }
 

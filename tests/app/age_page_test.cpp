@@ -159,4 +159,15 @@ TEST_F(AgePage, WesternYearIsWrittenBeforeItsPanel) {
   EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 1990 年");
 }
 
+// The era group's own character height is loaded only when the group is
+// first shown or used, not while a hidden page is built.
+TEST_F(AgePage, EraGroupTakesItsFontWhenFirstShown) {
+  TForm1& form = Open();  // on the calendar page: the age page stays hidden
+  form.show();
+  EXPECT_NE(form.RadioGroup1->font().pixelSize(), 16);
+  form.Notebook1->SetPageIndex(1);
+  EXPECT_EQ(form.RadioGroup1->font().pixelSize(), 16);
+  EXPECT_EQ(form.RadioGroup1->Item(1)->font().pixelSize(), 16);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "support/errors.h"
@@ -46,6 +47,8 @@ struct MonthShape {
   int offset;               // cell (c, 1) shows c + offset
   int lastColumn, lastRow;  // where the month's last day stands
 };
+// A failing row is named by its case.
+void PrintTo(const MonthShape& c, std::ostream* os) { *os << c.name; }
 
 class MonthShapeTest : public testing::TestWithParam<MonthShape> {};
 
@@ -147,6 +150,7 @@ struct SetCase {
   std::int32_t value;
   std::optional<year_month_day> after;  // nothing: the date error
 };
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 
 class CalendarSetTest : public testing::TestWithParam<SetCase> {};
 
@@ -227,6 +231,7 @@ struct PickCase {
   bool accepted;
   int day;
 };
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
 
 class CalendarPickTest : public testing::TestWithParam<PickCase> {};
 
@@ -257,6 +262,7 @@ struct MoveCase {
   bool accepted;
   int day;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class CalendarMoveTest : public testing::TestWithParam<MoveCase> {};
 

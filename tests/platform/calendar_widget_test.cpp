@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "platform/application.h"
@@ -71,6 +72,8 @@ struct LocaleCase {
   const char* locale;
   const char* header;  // UTF-8, columns separated by a space
 };
+// A failing row is named by its case.
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
 
 class CalendarHeaderTest : public testing::TestWithParam<LocaleCase> {};
 
@@ -127,6 +130,7 @@ struct KeyCase {
   Qt::KeyboardModifiers modifiers;
   int day;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class CalendarKeyTest : public CalendarWidgetTest, public testing::WithParamInterface<KeyCase> {};
 

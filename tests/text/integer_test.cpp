@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <optional>
+#include <ostream>
 
 #include "support/errors.h"
 #include "support/row_names.h"
@@ -18,6 +19,8 @@ struct IntCase {
   const char* input;
   std::optional<std::int32_t> expected;
 };
+// A failing row is named by its case.
+void PrintTo(const IntCase& c, std::ostream* os) { *os << c.name; }
 
 const IntCase kIntCases[] = {
     {"plain", "42", 42},

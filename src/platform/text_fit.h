@@ -1,0 +1,49 @@
+// Where a control draws its one-line caption so that the text's ink stays
+// inside the control whatever the face: Japanese Gothics differ a good deal
+// in their line metrics (Noto Sans CJK's line is 1.45 em, IPA's 1.1 em, VL
+// Gothic's 1.0 em), so a caption placed by the line alone can lose its bottom
+// strokes in one face and fit in another.
+#pragma once
+
+#include <QFont>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QLineEdit;
+
+class QPainter;
+
+namespace platform {
+
+struct FittedText {
+  QFont font;       // the control's font, narrowed or made smaller where the text needs it
+  QPoint baseline;  // where the text starts, on its baseline
+};
+
+// Places `text` in `box` by `alignment` (horizontally left or centred,
+// vertically top or centred), as the line of `font` puts it; then moves it
+// only as far as the text's own ink (its glyphs' real extent above and below
+// the baseline) needs to lie inside `box`, and, when the ink is wider than
+// `box`, narrows the font (keeping its character height) until it fits; ink
+// taller than `box` (in none of the design faces) makes the font a pixel
+// smaller at a time first.
+FittedText FitText(const QFont& font, const QString& text, const QRect& box,
+                   Qt::Alignment alignment);
+
+// Draws `text` fitted into `box` with the painter's pen.
+void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box, Qt::Alignment alignment,
+                    const QString& text);
+
+}  // namespace platform
+
+namespace platform {
+
+// Makes the line edit `edit` (which centres its line inside its frame) show
+// `sample` (the tallest and deepest texts it shows) one pixel clear of its
+// frame: shifted by text margins where the face's line would put the ink
+// elsewhere, and at a smaller character height where it is taller than that.
+void FitLineEdit(QLineEdit& edit, const QString& sample);
+
+}  // namespace platform
