@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "settings/file_calls.h"
-#include "settings/settings_file.h"
 #include "settings/save_errors.h"
+#include "settings/settings_file.h"
 
 namespace settings {
 namespace {
@@ -99,7 +99,8 @@ void RemoveLeftovers(const FileCalls& calls, const std::string& directory,
       std::string path = directory + "/" + entry->d_name;
       struct stat status {};
       if (calls.lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-      if (now.tv_sec - status.st_mtim.tv_sec > kLeftoverAgeSeconds) stale.push_back(std::move(path));
+      if (now.tv_sec - status.st_mtim.tv_sec > kLeftoverAgeSeconds)
+        stale.push_back(std::move(path));
     }
     closedir(listing);
   }
@@ -160,7 +161,8 @@ void SaveWith(const FileCalls& calls, std::string_view text, DeferredSync* first
     // Replacing by rename needs only a writable directory, so a file that may
     // not be written is refused here: the file itself is asked, opened to
     // append so that nothing is truncated.
-    const int probe = calls.open(target.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY, 0);
+    const int probe =
+        calls.open(target.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY, 0);
     if (probe < 0) ThrowCannotCreate();
     calls.close(probe);
   }

@@ -32,10 +32,9 @@ std::filesystem::file_status Status() {
 
 bool FileExists() { return std::filesystem::is_regular_file(Status()); }
 
-// The file's text after line-break adjustment. Reading stops one byte past the memo's limit: adjustment never shortens a
-// text before its NUL and the text adjusted so far is a prefix of the whole
-// adjusted text, so a text over the limit is known by then, however large the
-// file.
+// The file's text after line-break adjustment. Reading stops one byte past the memo's limit:
+// adjustment never shortens a text before its NUL and the text adjusted so far is a prefix of the
+// whole adjusted text, so a text over the limit is known by then, however large the file.
 std::string Load() {
   QFile file(FileName());
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {

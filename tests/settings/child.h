@@ -47,7 +47,8 @@ inline ChildOutcome RunInChild(const std::function<void()>& call, bool unprivile
   close(fds[1]);
   std::string report;
   char buffer[256];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, std::size_t(n));
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, std::size_t(n));
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);

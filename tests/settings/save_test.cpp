@@ -35,7 +35,18 @@ const std::string kWriteError = "ストリームへの書き込みエラー";
 const std::string kOld = "5\r\n0\r\n";
 const std::string kNew = "7\r\n1\r\nextra line\r\n";
 
-enum class Call { kNone, kOpen, kWrite, kFsync, kClose, kRename, kFchmod, kFchown, kLstat, kReadlink };
+enum class Call {
+  kNone,
+  kOpen,
+  kWrite,
+  kFsync,
+  kClose,
+  kRename,
+  kFchmod,
+  kFchown,
+  kLstat,
+  kReadlink
+};
 
 // A failure a save meets: the `nth` call (from 1) of kind `call` fails with
 // `error`. Writes also take at most four bytes a call, as a signal may cut
@@ -65,7 +76,8 @@ const FileCalls& FaultyCalls() {
         return Fails(Call::kOpen) ? -1 : SystemFileCalls().open(path, flags, mode);
       },
       [](int fd, const void* data, size_t size) -> ssize_t {
-        return Fails(Call::kWrite) ? -1 : SystemFileCalls().write(fd, data, std::min<size_t>(size, 4));
+        return Fails(Call::kWrite) ? -1
+                                   : SystemFileCalls().write(fd, data, std::min<size_t>(size, 4));
       },
       [](int fd) { return Fails(Call::kFsync) ? -1 : SystemFileCalls().fsync(fd); },
       [](int fd) {
@@ -75,7 +87,9 @@ const FileCalls& FaultyCalls() {
       [](const char* from, const char* to) {
         return Fails(Call::kRename) ? -1 : SystemFileCalls().rename(from, to);
       },
-      [](int fd, mode_t mode) { return Fails(Call::kFchmod) ? -1 : SystemFileCalls().fchmod(fd, mode); },
+      [](int fd, mode_t mode) {
+        return Fails(Call::kFchmod) ? -1 : SystemFileCalls().fchmod(fd, mode);
+      },
       [](int fd, uid_t owner, gid_t group) {
         return Fails(Call::kFchown) ? -1 : SystemFileCalls().fchown(fd, owner, group);
       },
@@ -94,8 +108,8 @@ struct FaultRow {
   const char* name;
   bool withFile;  // kOld is there before the save
   std::vector<Fault> faults;
-  std::string message;                // "" when the save succeeds
-  std::optional<std::string> after;   // the file's bytes afterwards; none: no file
+  std::string message;               // "" when the save succeeds
+  std::optional<std::string> after;  // the file's bytes afterwards; none: no file
 };
 
 void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.name; }
@@ -142,8 +156,16 @@ const FaultRow kFaultRows[] = {
     {"old file read-only", true, {{Call::kOpen, kProbe, EACCES}}, kCannotCreate, kOld},
     {"name cannot be looked at", true, {{Call::kLstat, 1, EACCES}}, kCannotCreate, kOld},
     // Written in place there is nothing to fall back on.
-    {"in place open refused", true, {kRefused, {Call::kOpen, kInPlace, EACCES}}, kCannotCreate, kOld},
-    {"in place write ENOSPC", true, {kRefused, {Call::kWrite, 3, ENOSPC}}, kWriteError, kNew.substr(0, 8)},
+    {"in place open refused",
+     true,
+     {kRefused, {Call::kOpen, kInPlace, EACCES}},
+     kCannotCreate,
+     kOld},
+    {"in place write ENOSPC",
+     true,
+     {kRefused, {Call::kWrite, 3, ENOSPC}},
+     kWriteError,
+     kNew.substr(0, 8)},
     {"in place sync EIO", true, {kRefused, {Call::kFsync, 1, EIO}}, kWriteError, kNew},
     // No old file: nothing can be lost, the file is made or not.
     {"first file refused", false, {{Call::kOpen, 1, EACCES}}, kCannotCreate, std::nullopt},
@@ -171,7 +193,6 @@ TEST_P(SaveFault, LeavesTheOldFileOrTheWholeNewOneAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, SaveFault, ::testing::ValuesIn(kFaultRows), RowName{});
-
 
 // Sets a file's times `seconds` back from now.
 void Age(const std::string& name, int seconds) {
@@ -232,7 +253,7 @@ Identity IdentityOf(const std::string& name) {
 
 struct IdentityRow {
   const char* name;
-  bool nobodyOwns;   // else root does
+  bool nobodyOwns;  // else root does
   mode_t mode;
   bool nobodySaves;  // else root does
 };
@@ -285,7 +306,8 @@ TEST_F(SaveTest, LinkLoopsAndLinksIntoMissingDirectoriesAreLeftAsTheyAre) {
     const auto entries = Entries();
     std::string text;
     EXPECT_EQ(ErrorOf([&] { LoadOrCreate(text); }), kCannotCreate) << row.name;
-    for (const auto& [name, target] : row.links) EXPECT_EQ(fs::read_symlink(name), target) << row.name;
+    for (const auto& [name, target] : row.links)
+      EXPECT_EQ(fs::read_symlink(name), target) << row.name;
     EXPECT_EQ(Entries(), entries) << row.name;
     for (const auto& [name, target] : row.links) fs::remove(name);
   }
@@ -303,7 +325,6 @@ TEST_F(SaveTest, FirstStartMakesTheFileALinkPointsTo) {
   EXPECT_EQ(Entries("real"), std::vector<std::string>{"settings.ini"});
 }
 
-
 struct DeferredRow {
   const char* name;
   bool withFile;
@@ -319,10 +340,28 @@ struct DeferredRow {
 TEST_F(SaveTest, OnlyAFirstFileLeavesItsSyncForLater) {
   const DeferredRow rows[] = {
       {"first file", false, {}, "", true, "", kNew},
-      {"first file, the later sync fails", false, {{Call::kFsync, 1, EIO}}, "", true, kWriteError, kNew},
-      {"first file, the later close fails", false, {{Call::kClose, 1, EIO}}, "", true, kWriteError, kNew},
+      {"first file, the later sync fails",
+       false,
+       {{Call::kFsync, 1, EIO}},
+       "",
+       true,
+       kWriteError,
+       kNew},
+      {"first file, the later close fails",
+       false,
+       {{Call::kClose, 1, EIO}},
+       "",
+       true,
+       kWriteError,
+       kNew},
       {"replacing save", true, {}, "", false, "", kNew},
-      {"replacing save, its sync fails", true, {{Call::kFsync, 1, EIO}}, kWriteError, false, "", kOld},
+      {"replacing save, its sync fails",
+       true,
+       {{Call::kFsync, 1, EIO}},
+       kWriteError,
+       false,
+       "",
+       kOld},
   };
   for (const auto& row : rows) {
     fs::remove(kName);
@@ -333,7 +372,8 @@ TEST_F(SaveTest, OnlyAFirstFileLeavesItsSyncForLater) {
     EXPECT_EQ(ErrorOf([&] { SaveWith(FaultyCalls(), kNew, &later); }), row.saveMessage) << row.name;
     EXPECT_EQ(later.Pending(), row.pending) << row.name;
     if (row.pending) {
-      EXPECT_EQ(calls_made[int(Call::kFsync)], 0) << row.name << ": no sync before the window shows";
+      EXPECT_EQ(calls_made[int(Call::kFsync)], 0)
+          << row.name << ": no sync before the window shows";
       EXPECT_EQ(ReadBytes(), kNew) << row.name << ": in place before the sync";
     }
     EXPECT_EQ(ErrorOf([&] { later.Finish(); }), row.finishMessage) << row.name;

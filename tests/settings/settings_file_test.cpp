@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,7 +57,8 @@ TEST_F(SettingsFileTest, LoadsAdjustedBytesAndSavesThemBack) {
       {"lone LF, no final break", "\x37\x0A\x31", "\x37\x0D\x0A\x31"},
       {"lone CR", "3\r1\r", "3\r\n1\r\n"},
       {"NUL ends the text", "9\r\n1\r\n\0junk"s, "9\r\n1\r\n"},
-      {"invalid Shift-JIS extra line", "5\r\n0\r\n" + invalidSjis + "\n", "5\r\n0\r\n" + invalidSjis + "\r\n"},
+      {"invalid Shift-JIS extra line", "5\r\n0\r\n" + invalidSjis + "\n",
+       "5\r\n0\r\n" + invalidSjis + "\r\n"},
       {"empty file", "", ""},
       {"one line", "5\r\n", "5\r\n"},
   };
@@ -74,9 +75,9 @@ TEST_F(SettingsFileTest, LoadsAdjustedBytesAndSavesThemBack) {
 
 struct LimitRow {
   const char* name;
-  std::string head;            // the file's first bytes
-  std::uintmax_t sparseSize;   // then grown to this size with zero bytes, if larger
-  std::string error;           // "" when it loads
+  std::string head;           // the file's first bytes
+  std::uintmax_t sparseSize;  // then grown to this size with zero bytes, if larger
+  std::string error;          // "" when it loads
   std::size_t loadedSize;
 };
 
@@ -87,7 +88,8 @@ TEST_F(SettingsFileTest, RefusesTextsBeyondTheMemoLimit) {
       {"exactly the limit", std::string(limit, 'x'), 0, "", limit},
       {"one byte more", std::string(limit + 1, 'x'), 0, kTooLarge, 0},
       {"over only after adjustment", std::string(limit / 2 + 1, '\n'), 0, kTooLarge, 0},
-      {"under after the NUL cut", "5\r\n0\r\n" + std::string(1, '\0') + std::string(limit, 'x'), 0, "", 6},
+      {"under after the NUL cut", "5\r\n0\r\n" + std::string(1, '\0') + std::string(limit, 'x'), 0,
+       "", 6},
       {"100 MB, text at the start", std::string(limit + 100, 'x'), hundredMegabytes, kTooLarge, 0},
       {"100 MB of zeros after the text", "7\r\n1\r\n", hundredMegabytes, "", 6},
   };
@@ -123,7 +125,12 @@ TEST_F(SettingsFileTest, UnreadableFileCannotBeOpened) {
   WriteBytes("5\r\n0\r\n");
   fs::permissions(kName, fs::perms::none);
   OpenDirectory(fs::perms::all);
-  const auto outcome = RunInChild([] { std::string text; LoadOrCreate(text); }, true);
+  const auto outcome = RunInChild(
+      [] {
+        std::string text;
+        LoadOrCreate(text);
+      },
+      true);
   if (!outcome.ran) GTEST_SKIP() << "cannot run as an unprivileged user";
   EXPECT_EQ(outcome.message, kCannotOpen);
 }
@@ -140,7 +147,8 @@ struct RefusedSaveRow {
 TEST_F(SettingsFileTest, ReadOnlyPlacesCannotBeCreated) {
   using fs::perms;
   const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
-  const perms readOnlyDirectory = readOnly | perms::owner_exec | perms::group_exec | perms::others_exec;
+  const perms readOnlyDirectory =
+      readOnly | perms::owner_exec | perms::group_exec | perms::others_exec;
   const RefusedSaveRow rows[] = {
       {"read-only file", true, readOnly, perms::all},
       {"read-only file in a read-only directory", true, readOnly, readOnlyDirectory},
@@ -159,7 +167,12 @@ TEST_F(SettingsFileTest, ReadOnlyPlacesCannotBeCreated) {
     EXPECT_EQ(outcome.message, kCannotCreate) << row.name;
     if (row.withFile) {
       EXPECT_EQ(ReadBytes(), "5\r\n0\r\n") << row.name;
-      const auto loaded = RunInChild([] { std::string text; LoadOrCreate(text); }, true);
+      const auto loaded = RunInChild(
+          [] {
+            std::string text;
+            LoadOrCreate(text);
+          },
+          true);
       EXPECT_EQ(loaded.message, "") << row.name << ": still loads";
     }
     EXPECT_EQ(Entries().size(), row.withFile ? 1u : 0u) << row.name;
@@ -249,7 +262,8 @@ TEST_F(SettingsFileTest, SaveWritesInPlaceWhereNoNewFileCanReplaceTheOld) {
 TEST_F(SettingsFileTest, SaveThroughALinkKeepsTheLinkAndTheTargetsMode) {
   fs::create_directory("real");
   WriteBytes("5\r\n0\r\n", "real/Calendar-target.ini");
-  fs::permissions("real/Calendar-target.ini", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::permissions("real/Calendar-target.ini",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink("real/Calendar-target.ini", kName);
   Save("9\r\n1\r\n");
   EXPECT_TRUE(fs::is_symlink(kName));
