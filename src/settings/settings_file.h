@@ -62,7 +62,8 @@ void LoadOrCreate(std::string& text, DeferredSync* firstSync = nullptr);
 // symbolic link of that name stays a link, and the file it ends at is written.
 // The text goes to a new file beside the old one, named after it with
 // ".calendar-save-" and six letters or digits, which takes the old file's
-// owner (where the saver may give it), group and twelve mode bits, is synced,
+// owner and group where the saver may give them (root may; anyone else keeps
+// the group when it is one of their own) and its twelve mode bits, is synced,
 // and then renamed over the old file: until that rename the old file is
 // untouched, after it the new one is complete. New files of that pattern left
 // by an earlier save that was ended before its rename, and last written more
