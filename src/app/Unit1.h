@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "daterules/age.h"
+#include "platform/action.h"
 #include "platform/calendar.h"
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -25,7 +26,7 @@ extern std::int32_t EraOffset;
 class TForm1 : public platform::TForm {
  public:
   // Builds every control and runs the start-up sequence; an error there is
-  // reported before the window is shown and the rest of the sequence skipped.
+  // reported before the window is shown.
   TForm1();
 
   platform::TTabSet* TabSet1;
@@ -81,6 +82,12 @@ class TForm1 : public platform::TForm {
   // Working page.
   platform::TMemo* Memo1;
 
+  // The keys the whole window answers: Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Q and
+  // Ctrl+W.
+  platform::TAction* Action4;
+  platform::TAction* Action5;
+  platform::TAction* Action6;
+
   // The start-up sequence, also run again after the settings are saved.
   void FormCreate();
   // Syncs the default file that the first start wrote, once the window has
@@ -121,6 +128,13 @@ class TForm1 : public platform::TForm {
   void Action2Execute();
   // The school stage.
   void Action3Execute();
+  // The next page (Ctrl+Tab) or the previous one (Ctrl+Shift+Tab), wrapping
+  // around: its tab is selected as a mouse press on it selects it, and the
+  // keyboard focus goes to the page's first control.
+  void Action4Execute();
+  void Action5Execute();
+  // Closes the window as 終 does (Ctrl+Q, Ctrl+W).
+  void Action6Execute();
 
   // Writes the month caption from the grid's year and month.
   void ShowMonthCaption();
@@ -131,14 +145,27 @@ class TForm1 : public platform::TForm {
   void createAgePage(platform::TPage* page);
   void createSettingsPage(platform::TPage* page);
   void createWorkPage(platform::TPage* page);
+  void createActions();
 
+  // The start-up's page step: opens the start page and selects its tab. A
+  // start page code that names no tab (anything but 0, 1, 2) raises the tab
+  // strip's range error before any page changes.
+  void ShowStartPage();
+  // Shows a page and selects its tab.
+  void ShowPage(int page);
+  // Today's date into the base-date fields, year, month, day: read from the
+  // locale's short date where that reads back as today (a Japanese locale),
+  // else today's numbers themselves.
+  void WriteTodayAsBaseDate();
+  // The base date into the birth-date fields, the year in the era shown.
+  void CopyBaseDateToBirthDate();
   // The start-up's first step on the memo's working lines: the loaded file
   // replaces them, or they are cleared, "5" and "0" are added and saved. The
   // lines reach the memo whether or not that save succeeds, so a failed one
   // leaves them there and a later 設定更新 writes them.
   void LoadOrCreateSettings();
   // Places the window by a position code; remembered so the place can be made
-  // again once the window manager's frame is known.
+  // again when the window manager's frame is first known.
   void PlaceWindow(std::int32_t positionCode);
   // A month or day field's reaction: 0 or below becomes `highest`, above it
   // becomes 1 (each test reads the field afresh), then the age update.
@@ -156,4 +183,5 @@ class TForm1 : public platform::TForm {
   void WriteWorkingLine(int index, const char* code);
 
   std::optional<std::int32_t> placedCode_;
+  bool frameKnown_ = false;  // the frame has changed once since the window was shown
 };

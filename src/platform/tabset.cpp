@@ -49,7 +49,7 @@ int TTabSet::TabAt(QPoint pos) const {
 void TTabSet::SetTabIndex(int index) {
   if (index == tabIndex_) return;
   if (index < -1 || index >= TabCount()) {
-    throw text::RangeError("タブインデックスが範囲を超えています"_sj);
+    throw text::TabIndexRangeError();
   }
   bool allow = true;
   if (OnChange) OnChange(index, allow);
@@ -57,6 +57,13 @@ void TTabSet::SetTabIndex(int index) {
   tabIndex_ = index;
   update();
   NotifyTabSetSelection(this);
+}
+
+void TTabSet::SelectNext(bool forward) {
+  if (TabCount() == 0) return;
+  const int next = forward ? (tabIndex_ + 1) % TabCount()
+                           : (tabIndex_ <= 0 ? TabCount() : tabIndex_) - 1;
+  SetTabIndex(next);
 }
 
 void TTabSet::LayoutTabs() {
