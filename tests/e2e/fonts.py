@@ -40,7 +40,9 @@ FONT_SETS = [
     ("ipaex", "IPAex Gothic alone", f"{FONT_DIR}/opentype/ipaexfont-gothic"),
 ]
 PAGES = ["カレンダー", "年齢計算", "設定"]
-PAGE_MARK = {"カレンダー": ("table", None), "年齢計算": ("label", "誕生日"), "設定": ("push button", "設定更新")}
+# (role, name) of a control on each page: it shows once the page does
+PAGE_MARK = {"カレンダー": ("table", None), "年齢計算": ("label", "誕生日"),
+             "設定": ("push button", "設定更新")}
 FIRST_START = b"5\r\n0\r\n"  # centred, on the calendar page
 FILLED_DAY = "28"  # every month has it; a double-click puts its full date into the date field
 RED_TEXT = "* { color: #ff0000; selection-color: #ff0000; }\n"
@@ -150,21 +152,24 @@ def text_controls(frame):
     return controls
 
 
-def margin(node, rect, shot, origin):
-    """How far from the edge a control's text must stay: its border and one
-    pixel more (buttons, the date field and panels with a bevel), one pixel
-    and the tab's line for a tab, and one pixel for everything without one."""
+def margins(node, rect, shot, origin):
+    """How far from each edge (left, top, right, bottom) a control's text must
+    stay: its border and one pixel more. Buttons, the date field and panels
+    have a frame or bevel two pixels wide; a tab has its lines at the sides
+    and the bottom (an unselected one is drawn a pixel lower and two shorter
+    than its place, under the strip's top line); labels, radio items, the
+    grid's cells and a number field's edit have none of their own."""
     role = ax.role(node)
     if role == "push button" or (role == "text" and not in_number_field(node)):
-        return 3
+        return (3, 3, 3, 3)
     if role == "page tab":
-        return 2
+        return (2, 1, 2, 2) if ax.selected(node) else (2, 2, 2, 4)
     if role == "label":
         # A panel's bevel differs from what surrounds it; a label has none.
         x, y = rect[0] - origin[0], rect[1] - origin[1]
         if x > 0 and y > 0 and shot.pixel(x, y) != shot.pixel(x - 1, y - 1):
-            return 3
-    return 1
+            return (3, 3, 3, 3)
+    return (1, 1, 1, 1)
 
 
 def ink_faults(frame, shot, origin):
@@ -172,7 +177,7 @@ def ink_faults(frame, shot, origin):
     faults = []
     controls = text_controls(frame)
     for node, rect, covered in controls:
-        band = margin(node, rect, shot, origin)
+        left, top, right, bottom = margins(node, rect, shot, origin)
         x0, y0, w, h = rect
         ink = 0
         near = []
@@ -183,13 +188,14 @@ def ink_faults(frame, shot, origin):
                 if not is_ink(shot.pixel(x - origin[0], y - origin[1])):
                     continue
                 ink += 1
-                if x < x0 + band or y < y0 + band or x >= x0 + w - band or y >= y0 + h - band:
+                if x < x0 + left or y < y0 + top or x >= x0 + w - right or y >= y0 + h - bottom:
                     near.append((x - x0, y - y0))
         name = f"{ax.role(node)} {node.name!r} ({w} x {h})"
         if ink == 0:
             faults.append(f"{name} shows no text")
         elif near:
-            faults.append(f"{name}: {len(near)} ink pixels within {band} px of its edge, the first at {near[0]}")
+            faults.append(f"{name}: {len(near)} ink pixels in its edge bands (left, top, right, bottom) "
+                          f"{(left, top, right, bottom)}, the first at {near[0]}")
     return len(controls), faults
 
 
