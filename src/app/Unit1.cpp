@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -12,8 +13,10 @@
 #include "settings/codes.h"
 #include "settings/settings_file.h"
 #include "settings/working_lines.h"
+#include "text/errors.h"
 #include "text/integer.h"
 #include "text/sjis.h"
+#include "text/wrap.h"
 
 using namespace text::literals;
 
@@ -29,17 +32,69 @@ TForm1::TForm1() : TForm("カレンダー Virsion 2.0"_sj, 362, 323) {
 }
 
 void TForm1::FormCreate() {
-  LoadOrCreateSettings();
-  PlaceWindow(settings::PositionCode(Memo1->Text()));
-  Notebook1->SetPageIndex(settings::StartPageCode(Memo1->Text()));
-  TabSet1->SetTabIndex(settings::StartPageCode(Memo1->Text()));
+  // Each settings step runs even when one before it failed, the first failure
+  // reported once, and the start goes on, so that every start ends with the
+  // caption, today's dates and every result filled in and the page shown
+  // matching the tab selected.
+  platform::StepsReportingFirstFailure settingsSteps;
+  settingsSteps.Run([this] { LoadOrCreateSettings(); });
+  settingsSteps.Run([this] { PlaceWindow(settings::PositionCode(Memo1->Text())); });
+  if (!settingsSteps.Run([this] { ShowStartPage(); })) ShowPage(0);
   ShowMonthCaption();
-  daterules::ParseShortDate(
-      platform::ShortDateText(platform::Today()),
-      [this](std::int32_t year) { SpinEdit1->SetValue(year); },
-      [this](std::int32_t month) { SpinEdit2->SetValue(month); },
-      [this](std::int32_t day) { SpinEdit3->SetValue(day); });
-  SpinEdit4->SetValue(SpinEdit1->Value());
+  WriteTodayAsBaseDate();
+  CopyBaseDateToBirthDate();
+}
+
+void TForm1::ShowStartPage() {
+  // Only the three pages the tabs name can open: the spare page and the
+  // working lines' page are never shown, and -1 (no tab) would leave the page
+  // and the tabs apart.
+  const std::int32_t page = settings::StartPageCode(Memo1->Text());
+  if (page < 0 || page >= TabSet1->TabCount()) throw text::TabIndexRangeError();
+  Notebook1->SetPageIndex(page);
+  TabSet1->SetTabIndex(settings::StartPageCode(Memo1->Text()));
+}
+
+void TForm1::ShowPage(int page) {
+  Notebook1->SetPageIndex(page);
+  TabSet1->SetTabIndex(page);
+}
+
+void TForm1::WriteTodayAsBaseDate() {
+  const std::chrono::year_month_day today = platform::Today();
+  const daterules::DateTriple numbers{static_cast<int>(today.year()),
+                                      static_cast<std::int32_t>(unsigned(today.month())),
+                                      static_cast<std::int32_t>(unsigned(today.day()))};
+  const std::string shortDate = platform::ShortDateText(today);
+  if (daterules::ShortDateReadsAs(shortDate, numbers)) {
+    daterules::ParseShortDate(
+        shortDate, [this](std::int32_t year) { SpinEdit1->SetValue(year); },
+        [this](std::int32_t month) { SpinEdit2->SetValue(month); },
+        [this](std::int32_t day) { SpinEdit3->SetValue(day); });
+    return;
+  }
+  // Another locale's short date (month or day first, another separator, a
+  // two-digit year) would be read as a wrong date: today's numbers go into the
+  // same fields in the same order instead.
+  SpinEdit1->SetValue(numbers.year);
+  SpinEdit2->SetValue(numbers.month);
+  SpinEdit3->SetValue(numbers.day);
+}
+
+void TForm1::CopyBaseDateToBirthDate() {
+  // The year is written in the era shown, so that the birth date is today in
+  // any era: 2024 under 平成 is 36. An era whose years cannot reach the base
+  // year (昭和 ends at 64) gives way to 西暦, chosen as a pick would choose it.
+  const std::int32_t year = SpinEdit1->Value();
+  std::int32_t offset = EraOffset;
+  const daterules::EraLimits era = daterules::ChooseEra(RadioGroup1->ItemIndex(), offset);
+  const std::int32_t eraYear = text::WrapSub(year, offset);
+  if (era.lowest == era.highest || (eraYear >= era.lowest && eraYear <= era.highest)) {
+    SpinEdit4->SetValue(eraYear);
+  } else {
+    RadioGroup1->SetItemIndex(0);
+    SpinEdit4->SetValue(year);
+  }
   SpinEdit5->SetValue(SpinEdit2->Value());
   SpinEdit6->SetValue(SpinEdit3->Value());
 }
@@ -142,7 +197,12 @@ void TForm1::RadioGroup1Click() {
   const daterules::EraLimits era = daterules::ChooseEra(RadioGroup1->ItemIndex(), EraOffset);
   SpinEdit4->SetMaxValue(era.highest);
   SpinEdit4->SetMinValue(era.lowest);
+  const std::string shown = SpinEdit4->Text();
   SpinEdit4->SetValue(era.defaultYear);
+  // A default year already shown reports no change; the birth-year reaction
+  // runs here then, so that the Western year and the results follow the new
+  // era's offset. A write that did report has run it already.
+  if (SpinEdit4->Text() == shown) SpinEdit4Change();
 }
 
 daterules::DateTriple TForm1::BaseDate() const {
@@ -185,6 +245,12 @@ void TForm1::Button9Click() { WriteWorkingLine(1, "1"); }
 void TForm1::Button10Click() { Action2Execute(); }
 
 void TForm1::Action2Execute() {
+  // Only lines the start-up can read back are saved: the two code lines are
+  // converted first, as the start-up converts them, and a line that is not an
+  // integer is reported with the file left as it is. A file the start could
+  // not read leaves no lines, and saving them would empty it.
+  static_cast<void>(settings::PositionCode(Memo1->Text()));
+  static_cast<void>(settings::StartPageCode(Memo1->Text()));
   settings::Save(Memo1->Text());
   FormCreate();
 }

@@ -24,7 +24,7 @@ extern std::int32_t EraOffset;
 class TForm1 : public platform::TForm {
  public:
   // Builds every control and runs the start-up sequence; an error there is
-  // reported before the window is shown and the rest of the sequence skipped.
+  // reported before the window is shown.
   TForm1();
 
   platform::TTabSet* TabSet1;
@@ -127,6 +127,18 @@ class TForm1 : public platform::TForm {
   void createSettingsPage(platform::TPage* page);
   void createWorkPage(platform::TPage* page);
 
+  // The start-up's page step: opens the start page and selects its tab. A
+  // start page code that names no tab (anything but 0, 1, 2) raises the tab
+  // strip's range error before any page changes.
+  void ShowStartPage();
+  // Shows a page and selects its tab.
+  void ShowPage(int page);
+  // Today's date into the base-date fields, year, month, day: read from the
+  // locale's short date where that reads back as today (a Japanese locale),
+  // else today's numbers themselves.
+  void WriteTodayAsBaseDate();
+  // The base date into the birth-date fields, the year in the era shown.
+  void CopyBaseDateToBirthDate();
   // The start-up's first step on the memo's working lines: the loaded file
   // replaces them, or they are cleared, "5" and "0" are added and saved. The
   // lines reach the memo whether or not that save succeeds, so a failed one

@@ -42,6 +42,9 @@ std::int32_t SchoolYearNumber(DateTriple base, DateTriple birth) {
 }
 
 std::string SchoolStageText(DateTriple base, DateTriple birth) {
+  // Someone not yet born is in no school stage. The year-group number alone
+  // would call a birth later in the same school year an infant (n = 0).
+  if (AgeBetween(base, birth).years < 0) return {};
   const std::int32_t n = SchoolYearNumber(base, birth);
   if (n >= 0 && n <= 6) return "乳幼児"_sj;
   if (n >= 7 && n <= 12) return "小学"_sj + text::IntToStr(n - 6) + "年"_sj;

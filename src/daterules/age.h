@@ -12,6 +12,7 @@ struct DateTriple {
   std::int32_t year;
   std::int32_t month;
   std::int32_t day;
+  friend bool operator==(const DateTriple&, const DateTriple&) = default;
 };
 
 // Whole years and months from birth to base; the birthday counts on the day
@@ -34,7 +35,8 @@ std::string ZodiacText(std::int32_t birthYear);
 // child born on 1 April belongs to the group of those born before it.
 std::int32_t SchoolYearNumber(DateTriple base, DateTriple birth);
 
-// "乳幼児", "小学<n>年", "中学<n>年", "高校<n>年", or empty outside 0…18.
+// "乳幼児", "小学<n>年", "中学<n>年", "高校<n>年", or empty outside 0…18; empty
+// too when the age is "生まれていない" (the birth comes after the base).
 std::string SchoolStageText(DateTriple base, DateTriple birth);
 
 }  // namespace daterules

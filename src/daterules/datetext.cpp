@@ -43,4 +43,11 @@ void ParseShortDate(std::string_view shortDate, const std::function<void(std::in
   setDay(text::StrToInt(SplitAtFirst(rest, "/", "+")));
 }
 
+bool ShortDateReadsAs(std::string_view shortDate, DateTriple date) {
+  const std::string rest = SplitAtFirst(shortDate, "/", "+");
+  return text::TryStrToInt(SplitAtFirst(shortDate, "/", "-")) == date.year &&
+         text::TryStrToInt(SplitAtFirst(rest, "/", "-")) == date.month &&
+         text::TryStrToInt(SplitAtFirst(rest, "/", "+")) == date.day;
+}
+
 }  // namespace daterules

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "daterules/age.h"
+
 namespace daterules {
 
 // "<year>年<month>月", both in plain decimal: 2024年5月.
@@ -28,5 +30,11 @@ std::string SplitAtFirst(std::string_view text, std::string_view separator, std:
 void ParseShortDate(std::string_view shortDate, const std::function<void(std::int32_t)>& setYear,
                     const std::function<void(std::int32_t)>& setMonth,
                     const std::function<void(std::int32_t)>& setDay);
+
+// True when ParseShortDate would hand exactly `date` to its setters: each of
+// the three pieces is an integer and equals its number. A locale that writes
+// the day or month first, or without "/", or with a two-digit year, gives
+// false. Raises nothing.
+bool ShortDateReadsAs(std::string_view shortDate, DateTriple date);
 
 }  // namespace daterules

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "text/errors.h"
 #include "text/wrap.h"
 
 namespace daterules {
@@ -29,9 +30,13 @@ void StepForward(Grid& grid) {
   }
 }
 
-// One month back, in the same order as StepForward.
+// One month back, in the same order as StepForward. Back from January of
+// year 1 is refused before anything is written, with the error the grid gives
+// for the year 10000 going forward: the grid ignores the year 0, so the step
+// would otherwise land in December of year 1, forward in time.
 template <class Grid>
 void StepBack(Grid& grid) {
+  if (grid.Month() == 1 && grid.Year() <= 1) throw text::DateRangeError();
   grid.SetDay(AdjustDayForMonth(grid.Month(), -1, grid.Day()));
   if (grid.Month() == 1) {
     grid.SetYear(text::WrapSub(grid.Year(), 1));

@@ -131,15 +131,18 @@ void Dispatch(const std::function<void()>& handler) {
 
 bool InDispatch() { return dispatchDepth > 0; }
 
-bool RunStartStep(const std::function<void()>& step) {
+bool StepsReportingFirstFailure::Run(const std::function<void()>& step) {
   try {
     step();
     return true;
   } catch (...) {
-    ReportCurrentError();
+    if (!reported_) ReportCurrentError();
+    reported_ = true;
     return false;
   }
 }
+
+bool RunStartStep(const std::function<void()>& step) { return StepsReportingFirstFailure().Run(step); }
 
 std::string ErrorBoxText(std::string_view message) {
   std::string out(message);

@@ -1,13 +1,14 @@
 // The application: entry, message loop, error box and title.
 //
-// Errors are exceptions. They are caught in exactly one place: Dispatch(),
-// which every control uses when an event arrives from the window system (and
-// RunStartStep() for the building of the window, before any event). Nested
-// reactions (a program write inside a handler setting off another handler) run
-// inside the outer dispatch, so a failure deep inside ends every handler
-// around it and the box is shown once. Every exception is caught there, the
-// program's own errors and any other, and the program goes on: none crosses
-// back into Qt.
+// Errors are exceptions. They are caught only here: in Dispatch(), which every
+// control uses when an event arrives from the window system, in RunStartStep()
+// for the building of the window, before any event, and in
+// StepsReportingFirstFailure for the steps of the program's own sequence that
+// must go on after a failing one (the start-up's settings steps). Nested reactions (a program write inside a
+// handler setting off another handler) run inside the outer dispatch, so a
+// failure deep inside ends every handler around it and the box is shown once.
+// Every exception is caught there, the program's own errors and any other, and
+// the program goes on: none crosses back into Qt.
 #pragma once
 
 #include <functional>
@@ -34,6 +35,21 @@ void Dispatch(const std::function<void()>& handler);
 
 // True while a dispatched handler runs.
 bool InDispatch();
+
+// Runs the steps of a sequence that goes on whether or not each succeeds (the
+// settings steps of the window's start-up). The first exception escaping one
+// of its steps is reported at once, as Dispatch reports it, also inside a
+// dispatch; later ones are not, since they mostly follow from the first (the
+// code lines of a file that could not be read). No exception goes further, so
+// the handler around goes on.
+class StepsReportingFirstFailure {
+ public:
+  // Runs one step; false when it threw.
+  bool Run(const std::function<void()>& step);
+
+ private:
+  bool reported_ = false;
+};
 
 // Runs a step of the program's start that comes before any event, such as
 // building the main window, outside any dispatch, so that the start-up

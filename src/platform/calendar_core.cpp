@@ -74,7 +74,7 @@ void CalendarCore::Rebuild(std::int32_t y, std::int32_t m, std::int32_t d) {
   // most 31; only the year can still be out of range, and it is checked before
   // it reaches std::chrono::year (which holds 16 bits).
   if (y < kFirstYear || y > kLastYear || d > MonthLength(y, m)) {
-    throw text::RangeError("日付に変換できない値が渡されました"_sj);
+    throw text::DateRangeError();
   }
   date_ = year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)};
   Notify(Change::Date);

@@ -49,7 +49,7 @@ int TTabSet::TabAt(QPoint pos) const {
 void TTabSet::SetTabIndex(int index) {
   if (index == tabIndex_) return;
   if (index < -1 || index >= TabCount()) {
-    throw text::RangeError("タブインデックスが範囲を超えています"_sj);
+    throw text::TabIndexRangeError();
   }
   bool allow = true;
   if (OnChange) OnChange(index, allow);

@@ -41,4 +41,12 @@ class RangeError : public ProgramError {
   using ProgramError::ProgramError;
 };
 
+// The error of a date the month grid cannot hold (a year outside 1…9999, a day
+// its month lacks): "日付に変換できない値が渡されました".
+RangeError DateRangeError();
+
+// The error of a tab index the tab strip does not have (below −1 or not below
+// its number of tabs): "タブインデックスが範囲を超えています".
+RangeError TabIndexRangeError();
+
 }  // namespace text

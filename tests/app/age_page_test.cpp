@@ -110,14 +110,14 @@ TEST_F(AgePage, PickingAnEraSetsLimitsAndDefaultYear) {
   EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 1995 年");
   EXPECT_EQ(Utf8(form.Panel7->Caption()), "亥");
 
-  // 昭和's default year 50 over a shown 50 reports nothing: the offset changes
-  // but the Western year waits for the next change of the field.
+  // 昭和's default year 50 over a shown 50: the field reports nothing, and the
+  // Western year follows the new offset all the same.
   form.SpinEdit4->SetValue(50);
   EXPECT_EQ(form.SpinEdit7->Value(), 2038);
   QTest::mouseClick(form.RadioGroup1->Item(2), Qt::LeftButton);
   EXPECT_EQ(EraOffset, 1925);
-  EXPECT_EQ(form.SpinEdit7->Value(), 2038);
-  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 2038 年");
+  EXPECT_EQ(form.SpinEdit7->Value(), 1975);
+  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 1975 年");
   form.SpinEdit4->SetValue(64);
   EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 1989 年");
   form.SpinEdit4->SetValue(99);  // clamped to the era's highest year
@@ -157,6 +157,70 @@ TEST_F(AgePage, WesternYearIsWrittenBeforeItsPanel) {
   form.SpinEdit4->SetValue(1990);
   EXPECT_EQ(panelDuringUpdate, "西暦 2024 年");
   EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 1990 年");
+}
+
+// The era item with this label (the items' order is the era table's).
+QAbstractButton* EraItem(TForm1& form, const char* label) {
+  for (int i = 0; form.RadioGroup1->Item(i) != nullptr; ++i) {
+    if (form.RadioGroup1->Item(i)->text() == QString::fromUtf8(label))
+      return form.RadioGroup1->Item(i);
+  }
+  ADD_FAILURE() << "no era " << label;
+  return nullptr;
+}
+
+// After an era pick the Western year, age, zodiac and school stage belong to
+// the era now chosen, whether or not the field's text changed; the birth-year
+// reaction runs once either way.
+TEST_F(AgePage, AfterAnEraPickTheResultsBelongToThatEra) {
+  struct Row {
+    const char* name;
+    const char* from;  // the era chosen first
+    int typed;
+    const char* to;
+    const char* results;
+  };
+  const Row rows[] = {
+      {"default year already shown", "平成", 50, "昭和", "西暦 1975 年|年齢 49才0ヶ月|卯|"},
+      {"default year written", "平成", 30, "昭和", "西暦 1975 年|年齢 49才0ヶ月|卯|"},
+      {"from the Western calendar, shown", "西暦", 40, "明治", "西暦 1907 年|年齢 117才0ヶ月|未|"},
+  };
+  TForm1& form = OpenOnAgePage();  // base 2024-05-15, birth month and day 5, 15
+  int westernReports = 0;
+  Count(form.SpinEdit7, westernReports);
+  for (const Row& row : rows) {
+    QTest::mouseClick(EraItem(form, "大正"), Qt::LeftButton);
+    QTest::mouseClick(EraItem(form, row.from), Qt::LeftButton);
+    form.SpinEdit4->SetValue(row.typed);
+    westernReports = 0;
+    QTest::mouseClick(EraItem(form, row.to), Qt::LeftButton);
+    EXPECT_EQ(Results(form), row.results) << row.name;
+    EXPECT_EQ(westernReports, 1) << row.name;
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
+// Someone born after the base date is in no school stage, also when the birth
+// falls in the same school year (which the year-group number alone counts as
+// the infant stage).
+TEST_F(AgePage, NotYetBornHasNoSchoolStage) {
+  struct Row {
+    const char* name;
+    int year, month, day;
+    const char* results;
+  };
+  const Row rows[] = {
+      {"born tomorrow", 2024, 5, 16, "西暦 2024 年|生まれていない|辰|"},
+      {"born next March", 2025, 3, 1, "西暦 2025 年|生まれていない|巳|"},
+      {"born today", 2024, 5, 15, "西暦 2024 年|年齢 0才0ヶ月|辰|乳幼児"},
+  };
+  TForm1& form = OpenOnAgePage();  // base 2024-05-15
+  for (const Row& row : rows) {
+    form.SpinEdit4->SetValue(row.year);
+    form.SpinEdit5->SetValue(row.month);
+    form.SpinEdit6->SetValue(row.day);
+    EXPECT_EQ(Results(form), row.results) << row.name;
+  }
 }
 
 // The era group's own character height is loaded only when the group is

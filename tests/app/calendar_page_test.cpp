@@ -65,12 +65,12 @@ TEST_F(CalendarPage, WeekdayComesFromTheLocaleHeader) {
 }
 
 TEST_F(CalendarPage, CaptionTextIsTakenAsDisplayed) {
-  // When the start-up stopped before the caption, the layout text is used.
-  WriteBytes("5\r\n9\r\n");
-  TForm1& form = Open();
-  form.show();
+  // The grid's month changed through its setter, not a step button: the
+  // caption still shows May, and the text takes it as it is.
+  TForm1& form = OpenOnCalendar();
+  form.Calendar1->SetMonth(8);
   DoubleClick(form, CellOf(form, 15));
-  EXPECT_EQ(Edit(form), "Panel1215日(水)");
+  EXPECT_EQ(Edit(form), "2024年5月15日(木)");
 }
 
 TEST_F(CalendarPage, StepButtonsKeepTheDayValid) {
@@ -87,7 +87,7 @@ TEST_F(CalendarPage, StepButtonsKeepTheDayValid) {
       {"31 May back", 2024, 5, 31, "Button11", 2024, 4, 30, "2024年4月"},
       {"15 December forward", 2024, 12, 15, "Button12", 2025, 1, 15, "2025年1月"},
       {"10 January back", 2025, 1, 10, "Button11", 2024, 12, 10, "2024年12月"},
-      {"January of year 1 back", 1, 1, 5, "Button11", 1, 12, 5, "1年12月"},
+      {"January of year 2 back", 2, 1, 5, "Button11", 1, 12, 5, "1年12月"},
   };
   TForm1& form = OpenOnCalendar();
   for (const Row& row : rows) {
@@ -114,18 +114,34 @@ TEST_F(CalendarPage, LeapDayReachedByClickingIsKeptWhenStepping) {
   EXPECT_EQ(form.Calendar1->Day(), 29);
 }
 
-TEST_F(CalendarPage, ForwardFromDecember9999FailsAndKeepsTheCaption) {
+// Past either end of the year range a step is refused: the error box, and
+// the date and caption stay. Back from January of year 1 must not land in
+// December of year 1, which would be a step forward.
+TEST_F(CalendarPage, StepPastEitherEndFailsAndKeepsDateAndCaption) {
+  struct Row {
+    const char* name;
+    int year, month, day;
+    const char* button;
+  };
+  const Row rows[] = {
+      {"forward from December 9999", 9999, 12, 31, "Button12"},
+      {"back from January of year 1", 1, 1, 31, "Button11"},
+  };
   TForm1& form = OpenOnCalendar();
-  form.Calendar1->SetMonth(12);
-  form.Calendar1->SetYear(9999);
-  form.Calendar1->SetDay(31);
-  QTest::mouseClick(form.Button12, Qt::LeftButton);
-  EXPECT_EQ(errors_, std::vector<std::string>{"日付に変換できない値が渡されました."});
-  EXPECT_EQ(form.Calendar1->Year(), 9999);
-  EXPECT_EQ(form.Calendar1->Month(), 12);
-  EXPECT_EQ(form.Calendar1->Day(), 31);
-  EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年5月");  // not refreshed
-  EXPECT_TRUE(form.isVisible());                         // and the program goes on
+  for (const Row& row : rows) {
+    errors_.clear();
+    form.Calendar1->SetDay(1);
+    form.Calendar1->SetMonth(row.month);
+    form.Calendar1->SetYear(row.year);
+    form.Calendar1->SetDay(row.day);
+    QTest::mouseClick(form.findChild<QPushButton*>(row.button), Qt::LeftButton);
+    EXPECT_EQ(errors_, std::vector<std::string>{"日付に変換できない値が渡されました."}) << row.name;
+    EXPECT_EQ(form.Calendar1->Year(), row.year) << row.name;
+    EXPECT_EQ(form.Calendar1->Month(), row.month) << row.name;
+    EXPECT_EQ(form.Calendar1->Day(), row.day) << row.name;
+    EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年5月") << row.name;  // not refreshed
+    EXPECT_TRUE(form.isVisible()) << row.name;                         // and the program goes on
+  }
 }
 
 TEST_F(CalendarPage, CopyPutsTheWholeEditTextOnTheClipboard) {

@@ -68,9 +68,9 @@ struct Ymd {
 // The date a month step by delta (+1 or −1) leaves on the grid: the next or
 // previous month, the day kept where the target month has it, except that
 // February takes 28 for 29, 30 and 31 (also in leap years) and a 31 becomes 30
-// in a month of 30 days. Stepping back from January of year 1 gives December
-// of year 1 (the year 0 is ignored). Nothing when forward from December 9999,
-// which fails on the year 10000 and leaves the date as it was.
+// in a month of 30 days. Nothing past either end of the year range (forward
+// from December 9999, back from January of year 1): the step fails and leaves
+// the date as it was.
 inline std::optional<Ymd> MonthStep(Ymd from, int delta) {
   Ymd to = from;
   if (delta > 0) {
@@ -78,8 +78,9 @@ inline std::optional<Ymd> MonthStep(Ymd from, int delta) {
     to.month = from.month == 12 ? 1 : from.month + 1;
     if (from.month == 12) ++to.year;
   } else {
+    if (from.month == 1 && from.year == 1) return std::nullopt;
     to.month = from.month == 1 ? 12 : from.month - 1;
-    if (from.month == 1 && from.year > 1) --to.year;
+    if (from.month == 1) --to.year;
   }
   if (from.day >= 29) {
     const bool thirtyDays = to.month == 4 || to.month == 6 || to.month == 9 || to.month == 11;

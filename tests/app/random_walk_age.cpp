@@ -287,10 +287,12 @@ std::string RandomWalk::ClickEra() {
   EXPECT_EQ(year.MaxValue(), era.highest) << what;
   ExpectText(year.Text(), text::IntToStr(era.defaultYear), "SpinEdit4 after an era pick");
   if (fields_[3].reports == reportsBefore) {
-    // The default year was already shown: nothing reported, the Western year
-    // keeps the previous era's offset until the field next changes.
+    // The default year was already shown: nothing reported, and the results
+    // follow the new era all the same.
     Count("era pick with the default year already shown");
   }
+  // The Western year, and with it every result, belongs to the era now chosen.
+  western_ = daterules::WesternBirthYear(era.defaultYear, offset);
   return what;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/random_walk.h"
+#include "daterules/era.h"
 #include "platform/qtext.h"
 #include "settings/codes.h"
 #include "support/input_method.h"
@@ -181,7 +182,7 @@ std::string RandomWalk::StepMonth(int delta) {
   const std::string caption = f_->Panel2->Caption();
   const std::optional<Ymd> expected = MonthStep(before, delta);
   if (!expected) {
-    Count("step forward from December 9999");
+    Count(delta > 0 ? "step forward from December 9999" : "step back from January of year 1");
     expectedError_ = "日付に変換できない値が渡されました.";
   }
   QTest::mouseClick(delta > 0 ? f_->Button12 : f_->Button11, Qt::LeftButton);
@@ -270,7 +271,18 @@ std::string RandomWalk::ClickSettingsButton() {
 std::string RandomWalk::UpdateSettings() {
   Count("settings update");
   writesBirthYear_ = true;
+  // The birth date becomes today, its year written in the era chosen before,
+  // or in 西暦 where that era's years cannot reach this year.
+  const int eraBefore = f_->RadioGroup1->ItemIndex();
+  std::int32_t offset = EraOffset;
+  const daterules::EraLimits limits = daterules::ChooseEra(eraBefore, offset);
+  const std::int32_t eraYear = 2024 - offset;
+  const bool fits =
+      limits.lowest == limits.highest || (eraYear >= limits.lowest && eraYear <= limits.highest);
+  if (!fits) Count("settings update giving way to 西暦");
   QTest::mouseClick(f_->Button10, Qt::LeftButton);
+  western_ = 2024;
+  EXPECT_EQ(f_->RadioGroup1->ItemIndex(), fits ? eraBefore : 0) << "era after the update";
   captionFresh_ = true;
   ExpectText(ReadBytes(), WorkingText(), "Calendar.ini");
   const int page = text::StrToInt(line1_);
@@ -282,16 +294,11 @@ std::string RandomWalk::UpdateSettings() {
     EXPECT_EQ(f_->Left(), place->left);
     EXPECT_EQ(f_->Top(), place->top);
   }
-  // The base and birth dates are today's again, the year within the era's limits.
-  const std::int32_t lowest = f_->SpinEdit4->MinValue();
-  const std::int32_t highest = f_->SpinEdit4->MaxValue();
+  // The base and birth dates are today's again.
   const std::pair<platform::TSpinEdit*, std::string> today[] = {
-      {f_->SpinEdit1, "2024"},
-      {f_->SpinEdit2, "5"},
-      {f_->SpinEdit3, "15"},
-      {f_->SpinEdit4, text::IntToStr(SteppedValue(2024, 0, lowest, highest))},
-      {f_->SpinEdit5, "5"},
-      {f_->SpinEdit6, "15"},
+      {f_->SpinEdit1, "2024"}, {f_->SpinEdit2, "5"},
+      {f_->SpinEdit3, "15"},   {f_->SpinEdit4, text::IntToStr(fits ? eraYear : 2024)},
+      {f_->SpinEdit5, "5"},    {f_->SpinEdit6, "15"},
   };
   for (const auto& [field, expected] : today) ExpectText(field->Text(), expected, "a date after the update");
   return "settings update with " + line0_ + "," + line1_;

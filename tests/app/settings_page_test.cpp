@@ -19,6 +19,15 @@ class SettingsPage : public FormTest {
   static void Press(TForm1& form, const char* button) {
     QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
   }
+  // The era item with this label.
+  static QAbstractButton* EraItem(TForm1& form, const char* label) {
+    for (int i = 0; form.RadioGroup1->Item(i) != nullptr; ++i) {
+      if (form.RadioGroup1->Item(i)->text() == QString::fromUtf8(label))
+        return form.RadioGroup1->Item(i);
+    }
+    ADD_FAILURE() << "no era " << label;
+    return nullptr;
+  }
 };
 
 TEST_F(SettingsPage, ButtonsEditOnlyTheWorkingLines) {
@@ -67,13 +76,38 @@ TEST_F(SettingsPage, UpdateWithoutChangeRewritesTheFileAndResetsTheDates) {
   EXPECT_EQ(form.Notebook1->PageIndex(), 2);
 }
 
-TEST_F(SettingsPage, UpdateClampsTheCopiedYearToTheChosenEra) {
+// 設定更新 returns the birth date to today in the era shown; an era whose
+// years cannot reach this year gives way to 西暦, as at a fresh start.
+TEST_F(SettingsPage, UpdateWritesTodayInTheChosenEra) {
+  struct Row {
+    const char* era;
+    const char* shownEra;  // after the update
+    const char* birthYear;
+    std::int32_t lowest, highest;
+  };
+  const Row rows[] = {
+      {"平成", "平成", "36", 1, 50},     {"昭和", "西暦", "2024", 1, 2500},
+      {"大正", "西暦", "2024", 1, 2500}, {"明治", "西暦", "2024", 1, 2500},
+      {"西暦", "西暦", "2024", 1, 2500},
+  };
   TForm1& form = OpenOnSettings();
-  QTest::mouseClick(form.RadioGroup1->Item(1), Qt::LeftButton);  // 平成
-  Press(form, "Button10");
-  EXPECT_EQ(form.SpinEdit4->Text(), "50");
-  EXPECT_EQ(form.SpinEdit7->Value(), 2038);
-  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 2038 年");
+  for (const Row& row : rows) {
+    form.TabSet1->SetTabIndex(1);
+    QTest::mouseClick(EraItem(form, row.era), Qt::LeftButton);
+    form.SpinEdit6->SetValue(3);
+    form.TabSet1->SetTabIndex(2);
+    Press(form, "Button10");
+    const QAbstractButton* shown = form.RadioGroup1->Item(form.RadioGroup1->ItemIndex());
+    EXPECT_EQ(shown->text().toStdString(), row.shownEra) << row.era;
+    EXPECT_EQ(form.SpinEdit4->Text(), row.birthYear) << row.era;
+    EXPECT_EQ(form.SpinEdit4->MinValue(), row.lowest) << row.era;
+    EXPECT_EQ(form.SpinEdit4->MaxValue(), row.highest) << row.era;
+    EXPECT_EQ(form.SpinEdit7->Value(), 2024) << row.era;
+    EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 2024 年") << row.era;
+    EXPECT_EQ(Utf8(form.Panel6->Caption()), "年齢 0才0ヶ月") << row.era;
+    EXPECT_EQ(Utf8(form.Panel9->Caption()), "乳幼児") << row.era;
+  }
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(SettingsPage, FailedSaveKeepsTheEditedLinesAndSkipsTheStartUp) {
@@ -118,6 +152,41 @@ TEST_F(SettingsPage, ButtonsRepairAFileThatLacksACodeLine) {
     EXPECT_EQ(errors_.size(), 1u) << broken;
     EXPECT_EQ(ReadBytes(), "7\r\n0\r\n") << broken;
     EXPECT_EQ(form.Notebook1->PageIndex(), 0) << broken;
+  }
+}
+
+// A save never writes working lines the start-up could not read back: the
+// code lines are converted first, and a failure shows its error and leaves the
+// file as it is. Pressing a position and a page button then writes valid lines
+// and the save goes through.
+TEST_F(SettingsPage, UpdateNeverSavesLinesTheStartCouldNotRead) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    const char* startError;
+    const char* saveError;
+  };
+  const Row rows[] = {
+      {"past the working lines' limit", "5\r\n1\r\n" + std::string(72000, 'a'),
+       "文字列の大きさが メモ の制限を越えました.", "'' は整数ではありません."},
+      {"blank after the position code", "3 \r\n1\r\n", "'3 ' は整数ではありません.",
+       "'3 ' は整数ではありません."},
+      {"start page missing", "5\r\n", "'' は整数ではありません.", "'' は整数ではありません."},
+  };
+  for (const Row& row : rows) {
+    WriteBytes(row.bytes);
+    errors_.clear();
+    TForm1& form = Open();
+    form.TabSet1->SetTabIndex(2);
+    Press(form, "Button10");  // 設定更新
+    EXPECT_EQ(errors_, (std::vector<std::string>{row.startError, row.saveError})) << row.name;
+    EXPECT_EQ(ReadBytes(), row.bytes) << row.name;
+    Press(form, "Button3");  // 左上
+    Press(form, "Button9");  // 年齢計算
+    Press(form, "Button10");
+    EXPECT_EQ(errors_.size(), 2u) << row.name;
+    EXPECT_EQ(form.Notebook1->PageIndex(), 1) << row.name;
+    EXPECT_EQ(form.Left(), 10) << row.name;
   }
 }
 

@@ -101,84 +101,110 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"left_bottom_left", {-1280, -1024, 1280, 1024}, "1", -1270, -333}),
     RowName{});
 
+// Every start ends complete, whatever the settings steps met: the caption,
+// today's base and birth dates and every result panel are filled in.
+void ExpectCompleteWindow(TForm1& form) {
+  EXPECT_EQ(text::SjisToUtf8(form.Panel2->Caption()), "2024年5月");
+  for (platform::TSpinEdit* base : {form.SpinEdit1, form.SpinEdit4})
+    EXPECT_EQ(base->Text(), "2024");
+  for (platform::TSpinEdit* month : {form.SpinEdit2, form.SpinEdit5}) EXPECT_EQ(month->Text(), "5");
+  for (platform::TSpinEdit* day : {form.SpinEdit3, form.SpinEdit6}) EXPECT_EQ(day->Text(), "15");
+  EXPECT_EQ(text::SjisToUtf8(form.Panel5->Caption()), "西暦 2024 年");
+  EXPECT_EQ(text::SjisToUtf8(form.Panel6->Caption()), "年齢 0才0ヶ月");
+  EXPECT_EQ(text::SjisToUtf8(form.Panel7->Caption()), "辰");
+  EXPECT_EQ(text::SjisToUtf8(form.Panel9->Caption()), "乳幼児");
+}
+
 struct StartPageCase {
   const char* name;
   const char* code;
-  int page;
-  int tab;
-  bool failsOnTab;
+  int page;       // shown, its tab selected
+  bool reported;  // the code names no tab
 };
 void PrintTo(const StartPageCase& c, std::ostream* os) { *os << c.name; }
 
 
 class StartPage : public FormTest, public testing::WithParamInterface<StartPageCase> {};
 
-TEST_P(StartPage, SelectsPageThenTab) {
+// Only the three tabs' pages open. Any other code is reported and the
+// calendar page opens with its tab; the spare page and the working lines are
+// never shown.
+TEST_P(StartPage, OpensTheNamedPageWithItsTab) {
   const StartPageCase& c = GetParam();
-  WriteBytes(std::string("5\r\n") + c.code + "\r\n");
+  const std::string bytes = std::string("5\r\n") + c.code + "\r\n";
+  WriteBytes(bytes);
   TForm1& form = Open();
   EXPECT_EQ(form.Notebook1->PageIndex(), c.page);
-  EXPECT_EQ(form.TabSet1->TabIndex(), c.tab);
-  if (c.failsOnTab) {
+  EXPECT_EQ(form.TabSet1->TabIndex(), c.page);
+  if (c.reported) {
     EXPECT_EQ(errors_, std::vector<std::string>{"タブインデックスが範囲を超えています."});
-    // Steps after the tab did not run: the panels keep their layout texts.
-    EXPECT_EQ(form.Panel2->Caption(), "Panel12");
-    EXPECT_EQ(form.Panel5->Caption(), "Panel5");
-    EXPECT_EQ(form.Panel9->Caption(), "Panel9");
-    EXPECT_EQ(form.SpinEdit1->Text(), "0");
   } else {
     EXPECT_TRUE(errors_.empty());
-    EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年5月");
-    EXPECT_EQ(Utf8(form.Panel9->Caption()), "乳幼児");
   }
+  EXPECT_EQ(form.Left(), 459);  // the position code was applied before
+  ExpectCompleteWindow(form);
+  EXPECT_EQ(ReadBytes(), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, StartPage,
-    testing::Values(StartPageCase{"below_minus_one", "-2", 1, 0, true},
-                    StartPageCase{"no_tab", "-1", 1, -1, false},
-                    StartPageCase{"calendar", "0", 0, 0, false}, StartPageCase{"age", "1", 1, 1, false},
-                    StartPageCase{"settings", "2", 2, 2, false},
-                    StartPageCase{"spare_page", "3", 3, 0, true},
-                    StartPageCase{"work_page", "4", 4, 0, true},
-                    StartPageCase{"past_the_pages", "5", 1, 0, true}),
-    RowName{});
+INSTANTIATE_TEST_SUITE_P(Codes, StartPage,
+                         testing::Values(StartPageCase{"below_minus_one", "-2", 0, true},
+                                         StartPageCase{"no_tab", "-1", 0, true},
+                                         StartPageCase{"calendar", "0", 0, false},
+                                         StartPageCase{"age", "1", 1, false},
+                                         StartPageCase{"settings", "2", 2, false},
+                                         StartPageCase{"spare_page", "3", 0, true},
+                                         StartPageCase{"work_page", "4", 0, true},
+                                         StartPageCase{"past_the_pages", "5", 0, true}),
+                         RowName{});
 
 struct BadFileCase {
   const char* name;
   std::string bytes;
   const char* error;  // UTF-8 box text
-  bool moved;         // step 2 ran
+  bool moved;         // the window was placed by the file's position code
+  int page;           // the page (and tab) it opens on
 };
 void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
-
 class BadSettings : public FormTest, public testing::WithParamInterface<BadFileCase> {};
 
-TEST_P(BadSettings, StopTheSequenceAtTheFailingStep) {
+// Every settings step runs; the first that fails is reported once, before the
+// window appears, and the window opens complete: placed by a position code
+// that could be read, on the start page when its code could be read and names
+// a tab, else on the calendar page, its tab selected. The file is not written.
+TEST_P(BadSettings, ReportOnceAndTheWindowOpensComplete) {
   const BadFileCase& c = GetParam();
   WriteBytes(c.bytes);
   TForm1& form = Open();
   EXPECT_EQ(errors_, std::vector<std::string>{c.error});
   EXPECT_EQ(shownWhenReported_, std::vector<bool>{false});  // before the window appears
   EXPECT_EQ(form.testAttribute(Qt::WA_Moved), c.moved);
-  EXPECT_EQ(form.Notebook1->PageIndex(), 1);  // as the layout leaves it
-  EXPECT_EQ(form.TabSet1->TabIndex(), 0);
-  EXPECT_EQ(form.Panel2->Caption(), "Panel12");
-  EXPECT_EQ(form.Panel6->Caption(), "Panel5");
+  EXPECT_EQ(form.Notebook1->PageIndex(), c.page);
+  EXPECT_EQ(form.TabSet1->TabIndex(), c.page);
+  ExpectCompleteWindow(form);
   EXPECT_EQ(ReadBytes(), c.bytes);  // nothing is written back
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadSettings,
     testing::Values(
-        BadFileCase{"blank_after_code", "3 \r\n0\r\n", "'3 ' は整数ではありません.", false},
-        BadFileCase{"empty_file", "", "'' は整数ではありません.", false},
-        BadFileCase{"one_line", "5\r\n", "'' は整数ではありません.", true},
-        BadFileCase{"code_beyond_32_bits", "4294967296\r\n0\r\n",
-                    "'4294967296' は整数ではありません.", false},
-        BadFileCase{"nul_cuts_the_text", std::string("5\r\n\0" "1\r\n", 7), "'' は整数ではありません.", true},
-        BadFileCase{"start_page_not_a_number", "5\r\nx\r\n", "'x' は整数ではありません.", true}),
+        BadFileCase{"blank_after_code", "3 \r\n1\r\n", "'3 ' は整数ではありません.", false, 1},
+        BadFileCase{"empty_file", "", "'' は整数ではありません.", false, 0},
+        BadFileCase{"one_line", "5\r\n", "'' は整数ではありません.", true, 0},
+        BadFileCase{"code_beyond_32_bits", "4294967296\r\n2\r\n",
+                    "'4294967296' は整数ではありません.", false, 2},
+        BadFileCase{"nul_cuts_the_text",
+                    std::string("5\r\n\0"
+                                "1\r\n",
+                                7),
+                    "'' は整数ではありません.", true, 0},
+        BadFileCase{"start_page_not_a_number", "5\r\nx\r\n", "'x' は整数ではありません.", true, 0},
+        BadFileCase{"start_page_4", "5\r\n4\r\n", "タブインデックスが範囲を超えています.", true, 0},
+        BadFileCase{"both_codes_bad", "x\r\ny\r\n", "'x' は整数ではありません.", false, 0},
+        // The load fails and the lines stay empty: their conversions fail too,
+        // unreported.
+        BadFileCase{"larger_than_the_working_lines", "5\r\n1\r\n" + std::string(72000, 'a'),
+                    "文字列の大きさが メモ の制限を越えました.", false, 0}),
     RowName{});
 
 TEST_F(StartUp, LoneBreaksAndExtraLinesAreKept) {
@@ -194,7 +220,11 @@ TEST_F(StartUp, DirectoryOfTheSettingsNameGivesTheCreateError) {
   ASSERT_TRUE(QDir().mkdir("Calendar.ini"));
   TForm1& form = Open();
   EXPECT_EQ(errors_, std::vector<std::string>{"ファイル Calendar.ini を作成できません."});
-  EXPECT_EQ(form.Panel2->Caption(), "Panel12");
+  // The default lines it could not save are applied all the same: centred, on
+  // the calendar page.
+  EXPECT_EQ(form.Left(), (1280 - form.Width()) / 2);
+  EXPECT_EQ(form.Notebook1->PageIndex(), 0);
+  ExpectCompleteWindow(form);
 }
 
 TEST_F(StartUp, DefaultLinesOfAFailedFirstSaveAreWrittenByTheNextUpdate) {
@@ -231,26 +261,62 @@ TEST_F(StartUp, FileLargerThanTheWorkingLinesCanHold) {
   EXPECT_EQ(form.Memo1->Text(), "");
 }
 
-TEST_F(StartUp, ShortDateWithoutSlashStopsBeforeAnyBaseField) {
-  platform::SetLocale(QLocale(QLocale::German, QLocale::Germany));
-  TForm1& form = Open();
-  EXPECT_EQ(errors_, std::vector<std::string>{"'' は整数ではありません."});
-  EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年5月");  // the caption came first
-  EXPECT_EQ(form.SpinEdit1->Text(), "0");
-  EXPECT_EQ(form.SpinEdit4->Text(), "0");
-}
+struct LocaleCase {
+  const char* name;
+  QLocale locale;
+};
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(StartUp, MonthFirstShortDateIsReadByPosition) {
-  // en_US gives 5/15/24: year 5 → 2000, month 15 → 1, day 24.
-  platform::SetLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+class OtherLocale : public FormTest, public testing::WithParamInterface<LocaleCase> {};
+
+// A short date that does not read back as today (month or day first, another
+// separator, words) still gives today's base date, with no box.
+TEST_P(OtherLocale, BaseDateIsTodayAllTheSame) {
+  platform::SetLocale(GetParam().locale);
   TForm1& form = Open();
   EXPECT_TRUE(errors_.empty());
-  EXPECT_EQ(form.SpinEdit1->Text(), "2000");
-  EXPECT_EQ(form.SpinEdit2->Text(), "1");
-  EXPECT_EQ(form.SpinEdit3->Text(), "24");
-  EXPECT_EQ(form.SpinEdit4->Text(), "2000");
-  EXPECT_EQ(form.SpinEdit5->Text(), "1");
-  EXPECT_EQ(form.SpinEdit6->Text(), "24");
+  ExpectCompleteWindow(form);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, OtherLocale,
+    testing::Values(
+        LocaleCase{"en_US_month_first", QLocale(QLocale::English, QLocale::UnitedStates)},
+        LocaleCase{"en_GB_day_first", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+        LocaleCase{"de_DE_dots", QLocale(QLocale::German, QLocale::Germany)},
+        LocaleCase{"C_words", QLocale::c()}),
+    RowName{});
+
+// Today's date goes into the base fields year, month, day, each write running
+// its reactions before the next, in a Japanese locale (read from its short
+// date) and in any other alike: the same reports, in the same order.
+TEST_F(StartUp, EveryLocaleWritesTheSameReportsInTheSameOrder) {
+  const auto reports = [this](const QLocale& locale) {
+    platform::SetLocale(locale);
+    TForm1& form = Open();
+    for (platform::TSpinEdit* field : {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3,
+                                       form.SpinEdit4, form.SpinEdit5, form.SpinEdit6}) {
+      field->SetValue(1);
+    }
+    std::vector<std::string> seen;
+    for (platform::TSpinEdit* field :
+         {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4, form.SpinEdit5,
+          form.SpinEdit6, form.SpinEdit7}) {
+      auto inner = field->OnChange;
+      field->OnChange = [field, inner, &seen] {
+        seen.push_back(field->objectName().toStdString() + "=" + field->Text());
+        inner();
+      };
+    }
+    form.FormCreate();
+    return seen;
+  };
+  const std::vector<std::string> japanese = reports(QLocale(QLocale::Japanese, QLocale::Japan));
+  EXPECT_EQ(japanese, (std::vector<std::string>{"SpinEdit1=2024", "SpinEdit2=5", "SpinEdit3=15",
+                                                "SpinEdit4=2024", "SpinEdit7=2024", "SpinEdit5=5",
+                                                "SpinEdit6=15"}));
+  EXPECT_EQ(reports(QLocale(QLocale::English, QLocale::UnitedStates)), japanese);
+  EXPECT_TRUE(errors_.empty());
 }
 
 }  // namespace

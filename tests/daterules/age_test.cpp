@@ -26,7 +26,8 @@ const AgeCase kAgeCases[] = {
     {"birthday this day", {2024, 5, 15}, {1980, 5, 15}, "年齢 44才0ヶ月", ""},
     {"birthday tomorrow", {2024, 5, 15}, {1980, 5, 16}, "年齢 43才11ヶ月", ""},
     {"born today", {2024, 5, 15}, {2024, 5, 15}, "年齢 0才0ヶ月", "乳幼児"},
-    {"born tomorrow", {2024, 5, 14}, {2024, 5, 15}, "生まれていない", "乳幼児"},
+    {"born tomorrow", {2024, 5, 14}, {2024, 5, 15}, "生まれていない", ""},
+    {"born next March, same school year", {2024, 5, 15}, {2025, 3, 1}, "生まれていない", ""},
     {"born in two years", {2024, 5, 15}, {2026, 5, 1}, "生まれていない", ""},
     {"born 1 April, base 1 April", {2024, 4, 1}, {2017, 4, 1}, "年齢 7才0ヶ月", "小学2年"},
     {"born 2 April, base 31 March", {2024, 3, 31}, {2017, 4, 2}, "年齢 6才11ヶ月", "乳幼児"},
@@ -44,7 +45,7 @@ const AgeCase kAgeCases[] = {
     {"zero months", {2024, 0, 10}, {2000, 0, 10}, "年齢 24才0ヶ月", ""},
     // Extremes wrap as 32-bit two's complement instead of overflowing.
     {"base lowest, birth highest", {kMin, 1, 1}, {kMax, 1, 1}, "年齢 1才0ヶ月", "乳幼児"},
-    {"base highest, birth lowest", {kMax, 12, 31}, {kMin, 1, 1}, "生まれていない", "乳幼児"},
+    {"base highest, birth lowest", {kMax, 12, 31}, {kMin, 1, 1}, "生まれていない", ""},
     {"extreme months and days", {2024, kMin, kMin}, {2024, kMax, kMax}, "年齢 0才1ヶ月", ""},
 };
 

@@ -98,4 +98,30 @@ TEST(ParseShortDate, WithoutSlashFailsOnAnEmptyYear) {
   EXPECT_TRUE(log.calls.empty());
 }
 
+struct ReadsAsCase {
+  const char* name;
+  const char* shortDate;
+  bool readsAsToday;  // as 5 March 2024
+};
+void PrintTo(const ReadsAsCase& c, std::ostream* os) { *os << c.name; }
+
+class ShortDateReadsAs : public testing::TestWithParam<ReadsAsCase> {};
+
+TEST_P(ShortDateReadsAs, OnlyWhenEveryPieceIsItsNumber) {
+  const ReadsAsCase& c = GetParam();
+  EXPECT_EQ(daterules::ShortDateReadsAs(c.shortDate, {2024, 3, 5}), c.readsAsToday);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortDateReadsAs,
+                         testing::Values(ReadsAsCase{"ja_JP", "2024/03/05", true},
+                                         ReadsAsCase{"no leading zeros", "2024/3/5", true},
+                                         ReadsAsCase{"en_US month first", "3/5/24", false},
+                                         ReadsAsCase{"en_GB day first", "05/03/2024", false},
+                                         ReadsAsCase{"de_DE dots", "05.03.24", false},
+                                         ReadsAsCase{"C words", "5 Mar 2024", false},
+                                         ReadsAsCase{"another day", "2024/03/06", false},
+                                         ReadsAsCase{"trailing text", "2024/03/05 ", false},
+                                         ReadsAsCase{"empty", "", false}),
+                         RowName{});
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/errors.h"
 #include "support/row_names.h"
 
 namespace {
@@ -90,7 +91,7 @@ const StepCase kStepCases[] = {
     {"15 December forward", 1, {2024, 12, 15, {}}, 2025, 1, 15, "YM"},
     {"10 January back", -1, {2025, 1, 10, {}}, 2024, 12, 10, "YM"},
     {"31 December forward", 1, {2024, 12, 31, {}}, 2025, 1, 31, "YM"},
-    {"January of year 1 back", -1, {1, 1, 5, {}}, 1, 12, 5, "M"},
+    {"January of year 2 back", -1, {2, 1, 31, {}}, 1, 12, 31, "YM"},
 };
 
 class Step : public testing::TestWithParam<StepCase> {};
@@ -117,6 +118,18 @@ TEST(Step, FailingYearStopsTheStepInDecember) {
   EXPECT_EQ(grid.year, 9999);
   EXPECT_EQ(grid.month, 12);
   EXPECT_EQ(grid.day, 20);
+}
+
+// Going back never goes forward: from January of year 1 the step is refused
+// with the grid's date error before any element is written.
+TEST(Step, BackFromJanuaryOfYear1IsRefused) {
+  FakeGrid grid{1, 1, 31, {}};
+  EXPECT_EQ(ErrorOf<text::RangeError>([&grid] { daterules::StepBack(grid); }),
+            "日付に変換できない値が渡されました");
+  EXPECT_EQ(grid.year, 1);
+  EXPECT_EQ(grid.month, 1);
+  EXPECT_EQ(grid.day, 31);
+  EXPECT_TRUE(grid.writes.empty());
 }
 
 }  // namespace

@@ -229,8 +229,13 @@ def window_name(window):
 
 
 def click(x, y, count=1):
-    """Moves the pointer to (x, y) on the screen and clicks the left button."""
-    run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+    """Moves the pointer to (x, y) on the screen and clicks the left button.
+    A move onto the place the pointer is at already is skipped: --sync waits
+    for a motion that never comes (the next program's window opens where the
+    last one was, so its tabs often stand under the pointer)."""
+    at = re.match(r"x:(-?\d+) y:(-?\d+)", run(["xdotool", "getmouselocation"]))
+    if not at or (int(at[1]), int(at[2])) != (x, y):
+        run(["xdotool", "mousemove", "--sync", str(x), str(y)])
     run(["xdotool", "click", "--repeat", str(count), "--delay", "80", "1"])
 
 

@@ -161,4 +161,30 @@ TEST(RunStartStep, ReportsWhatEscapesTheStepAndSaysItFailed) {
   platform::SetErrorBox({});
 }
 
+// Inside a dispatch too, a failing step is reported at once, in the box text
+// Dispatch gives its kind, and the handler around it goes on to its end with
+// no second box; a later failing step of the same sequence shows none.
+TEST(StepsReportingFirstFailure, ReportsTheFirstFailureOnceAndTheHandlerGoesOn) {
+  std::vector<std::string> shown;
+  platform::SetErrorBox([&](const std::string& t) { shown.push_back(text::SjisToUtf8(t)); });
+  for (const ThrownRow& row : EveryKind()) {
+    shown.clear();
+    std::vector<bool> results;
+    bool finished = false;
+    platform::Dispatch([&] {
+      platform::StepsReportingFirstFailure steps;
+      results.push_back(steps.Run([] {}));
+      results.push_back(steps.Run(row.handler));
+      results.push_back(steps.Run(row.handler));
+      results.push_back(steps.Run([] {}));
+      EXPECT_TRUE(platform::InDispatch());
+      finished = true;
+    });
+    EXPECT_EQ(results, (std::vector<bool>{true, false, false, true})) << row.name;
+    EXPECT_TRUE(finished) << row.name;
+    EXPECT_EQ(shown, std::vector<std::string>{row.shown}) << row.name;
+  }
+  platform::SetErrorBox({});
+}
+
 }  // namespace
