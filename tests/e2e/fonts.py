@@ -99,8 +99,7 @@ class Window:
         cell = ax.find(self.frame, "table cell", FILLED_DAY)
         edit = ax.find(self.frame, "text", where=lambda n: not in_number_field(n))
         e2e.click(*ax.centre(cell), count=2)
-        # Off the window, so that no control is drawn hovered (and the next
-        # start's click moves the pointer, which xdotool's --sync waits for).
+        # Off the window, so that no control is drawn hovered in a capture.
         e2e.run(["xdotool", "mousemove", "0", "0"])
         return poll(lambda: ax.text(edit))
 
