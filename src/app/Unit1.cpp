@@ -25,7 +25,14 @@ std::int32_t EraOffset = 0;
 TForm1::TForm1() : TForm("カレンダー Virsion 2.0"_sj, 362, 323) {
   setObjectName(QStringLiteral("Form1"));
   createFrame();
+  // Most window managers add the frame only after the window is mapped, so a
+  // place worked out from the outer size is made again once the frame is
+  // first known. Only then: a later change of the frame (another theme, the
+  // window manager restarted) leaves the window where it is, which may be
+  // where the user has dragged it. 設定更新 places it all the same.
   OnFrameChange = [this] {
+    if (frameKnown_) return;
+    frameKnown_ = true;
     if (placedCode_) PlaceWindow(*placedCode_);
   };
   platform::Dispatch([this] { FormCreate(); });
@@ -131,6 +138,18 @@ void TForm1::TabSet1Change(int newTab, bool& /*allowChange*/) { Notebook1->SetPa
 
 void TForm1::Button1Click() { Close(); }
 void TForm1::Button2Click() { Close(); }
+
+void TForm1::Action4Execute() {
+  TabSet1->SelectNext(true);
+  Notebook1->FocusShownPage();
+}
+
+void TForm1::Action5Execute() {
+  TabSet1->SelectNext(false);
+  Notebook1->FocusShownPage();
+}
+
+void TForm1::Action6Execute() { Close(); }
 
 // --- Calendar page -----------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "daterules/age.h"
+#include "platform/action.h"
 #include "platform/calendar.h"
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -80,6 +81,12 @@ class TForm1 : public platform::TForm {
   // Working page.
   platform::TMemo* Memo1;
 
+  // The keys the whole window answers: Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Q and
+  // Ctrl+W.
+  platform::TAction* Action4;
+  platform::TAction* Action5;
+  platform::TAction* Action6;
+
   // The start-up sequence, also run again after the settings are saved.
   void FormCreate();
 
@@ -116,6 +123,13 @@ class TForm1 : public platform::TForm {
   void Action2Execute();
   // The school stage.
   void Action3Execute();
+  // The next page (Ctrl+Tab) or the previous one (Ctrl+Shift+Tab), wrapping
+  // around: its tab is selected as a mouse press on it selects it, and the
+  // keyboard focus goes to the page's first control.
+  void Action4Execute();
+  void Action5Execute();
+  // Closes the window as 終 does (Ctrl+Q, Ctrl+W).
+  void Action6Execute();
 
   // Writes the month caption from the grid's year and month.
   void ShowMonthCaption();
@@ -126,6 +140,7 @@ class TForm1 : public platform::TForm {
   void createAgePage(platform::TPage* page);
   void createSettingsPage(platform::TPage* page);
   void createWorkPage(platform::TPage* page);
+  void createActions();
 
   // The start-up's page step: opens the start page and selects its tab. A
   // start page code that names no tab (anything but 0, 1, 2) raises the tab
@@ -145,7 +160,7 @@ class TForm1 : public platform::TForm {
   // leaves them there and a later 設定更新 writes them.
   void LoadOrCreateSettings();
   // Places the window by a position code; remembered so the place can be made
-  // again once the window manager's frame is known.
+  // again when the window manager's frame is first known.
   void PlaceWindow(std::int32_t positionCode);
   // A month or day field's reaction: 0 or below becomes `highest`, above it
   // becomes 1 (each test reads the field afresh), then the age update.
@@ -158,4 +173,5 @@ class TForm1 : public platform::TForm {
   void WriteWorkingLine(int index, const char* code);
 
   std::optional<std::int32_t> placedCode_;
+  bool frameKnown_ = false;  // the frame has changed once since the window was shown
 };

@@ -39,6 +39,19 @@ void TForm1::createFrame() {
   TabSet1 = Named(new TTabSet(this, {"カレンダー"_sj, "年齢計算"_sj, "設定"_sj}), "TabSet1", 0, 298,
                   362, 25);
   TabSet1->OnChange = [this](int newTab, bool& allow) { TabSet1Change(newTab, allow); };
+  createActions();
+}
+
+void TForm1::createActions() {
+  using platform::TAction;
+  // Ctrl+Shift+Tab arrives as Backtab with Shift held.
+  Action4 = new TAction(this, {QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+  Action4->OnExecute = [this] { Action4Execute(); };
+  Action5 = new TAction(this, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+  Action5->OnExecute = [this] { Action5Execute(); };
+  Action6 =
+      new TAction(this, {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+  Action6->OnExecute = [this] { Action6Execute(); };
 }
 
 void TForm1::createCalendarPage(platform::TPage* page) {
@@ -46,6 +59,7 @@ void TForm1::createCalendarPage(platform::TPage* page) {
   Calendar1 = Named(new TCalendar(page), "Calendar1", 0, 0, 361, 224);
   Calendar1->SetStartOfWeek(0);
   Calendar1->OnDblClick = [this] { Calendar1DblClick(); };
+  Calendar1->OnReturn = [this] { Calendar1DblClick(); };  // the date text from the keyboard
 
   Panel1 = Named(new TPanel(page, ""), "Panel1", 0, 298 - 73, 361, 73);
   Button11 = Named(new TButton(Panel1, "戻る"_sj), "Button11", 240, 40, 51, 25);
@@ -80,9 +94,10 @@ void TForm1::createAgePage(platform::TPage* page) {
   SpinEdit4 = field(Panel3, "SpinEdit4", 80, 56, 65, "誕生日 年"_sj, [this] { SpinEdit4Change(); });
   SpinEdit5 = field(Panel3, "SpinEdit5", 176, 56, 49, "誕生日 月"_sj, [this] { SpinEdit5Change(); });
   SpinEdit6 = field(Panel3, "SpinEdit6", 260, 56, 49, "誕生日 日"_sj, [this] { SpinEdit6Change(); });
-  RadioGroup1 = Named(new TRadioGroup(Panel3, "年号"_sj,
-                                      {"西暦"_sj, "平成"_sj, "昭和"_sj, "大正"_sj, "明治"_sj}),
-                      "RadioGroup1", 4, 8, 73, 177);
+  RadioGroup1 = Named(
+      new TRadioGroup(Panel3, "年号"_sj,
+                      {"西暦"_sj, "令和"_sj, "平成"_sj, "昭和"_sj, "大正"_sj, "明治"_sj}),
+      "RadioGroup1", 4, 8, 73, 177);
   RadioGroup1->SetFontPixelHeight(16);
   RadioGroup1->SetItemIndex(0);
   RadioGroup1->OnClick = [this] { RadioGroup1Click(); };

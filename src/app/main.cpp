@@ -5,13 +5,19 @@
 #include <memory>
 
 #include "app/Unit1.h"
+#include "app/identity.h"
 #include "platform/appearance.h"
 #include "platform/application.h"
+#include "platform/command_line.h"
 #include "platform/first_frame.h"
 #include "platform/window_system.h"
 
 int main(int argc, char** argv) {
+  // --help and --version need no display and touch no file: they are answered
+  // before the application object exists.
+  if (const auto status = platform::AnswerCommandLine(argc, argv)) return *status;
   const auto application = platform::StartApplication(argc, argv);
+  InstallIdentity();
   platform::InstallAppearance();
   // An error while the window is built (outside its start-up sequence, which
   // reports its own and goes on) is shown in the error box and ends the run.

@@ -16,10 +16,12 @@ struct EraRow {
   EraLimits limits;
 };
 
-// Rows in the order of the era choice, top to bottom. The highest 平成 year is
-// 50, not the era's last year.
-constexpr std::array<EraRow, 5> kEras{{
+// Rows in the order of the era choice, top to bottom: the Western calendar,
+// then the eras from the newest back. The highest 平成 year is 50, not the
+// era's last year (平成 years past 31 are still written and stored).
+constexpr std::array<EraRow, kEraCount> kEras{{
     {0, {1, 2500, 1980}},     // 西暦
+    {2018, {1, 99, 1}},       // 令和, from 1 May 2019
     {1988, {1, 50, 7}},       // 平成
     {1925, {1, 64, 50}},      // 昭和
     {1911, {1, 15, 10}},      // 大正

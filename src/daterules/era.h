@@ -13,7 +13,10 @@ struct EraLimits {
   std::int32_t defaultYear = 0;
 };
 
-// Era choice: for an index 0…4 (西暦, 平成, 昭和, 大正, 明治) sets eraOffset to
+// The rows of the era table, which are the items of the era choice.
+inline constexpr int kEraCount = 6;
+
+// Era choice: for an index 0…5 (西暦, 令和, 平成, 昭和, 大正, 明治) sets eraOffset to
 // the Western year of the era's year 0 and returns its limits and default
 // year. Any other index (no item selected) leaves eraOffset as it is and
 // returns 0, 0, 0.

@@ -1,6 +1,7 @@
 #include "platform/calendar.h"
 
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -216,6 +217,11 @@ void TCalendar::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TCalendar::keyPressEvent(QKeyEvent* event) {
   // Tab and Backtab never arrive here: QWidget moves the focus on before.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    if (OnReturn) Dispatch(OnReturn);
+    return;
+  }
   const auto move = MoveForKey(event->key(), event->modifiers().testFlag(Qt::ControlModifier));
   if (!move) return QWidget::keyPressEvent(event);
   event->accept();
@@ -239,7 +245,12 @@ void TCalendar::wheelEvent(QWheelEvent* event) {
 void TCalendar::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   update();
+  // Qt reports the focus on the grid as a whole once this event is handled;
+  // the current cell's report must come after it, or screen readers stay on
+  // the table and say nothing of the selected day.
   NotifyCalendarFocus(this);
+  QMetaObject::invokeMethod(
+      this, [this] { if (hasFocus()) NotifyCalendarFocus(this); }, Qt::QueuedConnection);
 }
 
 void TCalendar::focusOutEvent(QFocusEvent* event) {

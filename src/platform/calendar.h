@@ -50,6 +50,9 @@ class TCalendar : public QWidget {
   // Runs through platform::Dispatch on every double-click on the grid, after
   // the first click's release has picked its cell.
   std::function<void()> OnDblClick;
+  // Runs through platform::Dispatch when Return or Enter is pressed while the
+  // grid has the focus.
+  std::function<void()> OnReturn;
   // Runs through platform::Dispatch when the user's move changed the date.
   std::function<void()> OnChange;
 

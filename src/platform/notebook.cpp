@@ -54,4 +54,12 @@ void TNotebook::SetPageIndex(int index) {
   if (first != nullptr) first->setFocus(Qt::OtherFocusReason);
 }
 
+void TNotebook::FocusShownPage() {
+  auto* page = static_cast<TPage*>(currentWidget());
+  if (page == nullptr) return;
+  const QWidget* focused = window()->focusWidget();
+  if (focused != nullptr && page->isAncestorOf(focused)) return;
+  if (QWidget* first = page->FirstFocusControl()) first->setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace platform

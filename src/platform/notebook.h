@@ -26,6 +26,9 @@ class TNotebook : public QStackedWidget {
   TPage* AddPage(std::string_view name);
   int PageIndex() const { return currentIndex(); }
   void SetPageIndex(int index);
+  // Puts the keyboard focus on the shown page's first control, unless it is
+  // on that page already (or the page has no control that takes it).
+  void FocusShownPage();
 };
 
 }  // namespace platform

@@ -68,11 +68,6 @@ void TRadioGroup::showEvent(QShowEvent* event) {
   QGroupBox::showEvent(event);
 }
 
-void TRadioGroup::changeEvent(QEvent* event) {
-  QGroupBox::changeEvent(event);
-  if (event->type() == QEvent::FontChange) LayoutItems();
-}
-
 void TRadioGroup::paintEvent(QPaintEvent*) {
   // The frame as the style draws it; the caption one pixel clear of the
   // group's edges, where the style would start it at the very edge.
@@ -93,15 +88,26 @@ void TRadioGroup::resizeEvent(QResizeEvent* event) {
   LayoutItems();
 }
 
-// The items share the space under the caption in equal rows, top to bottom.
+// The style's content area follows the caption's font: a new font (the one
+// taken when the group is first shown) moves it, and the items with it.
+void TRadioGroup::changeEvent(QEvent* event) {
+  QGroupBox::changeEvent(event);
+  if (event->type() == QEvent::ContentsRectChange) LayoutItems();
+}
+
+// The items share the style's content area, inside the frame and under the
+// caption, in rows of equal height top to bottom (a pixel left over goes to
+// the lower rows), so that every item's text has the same room whatever the
+// face's ascent and descent.
 void TRadioGroup::LayoutItems() {
   const QList<QAbstractButton*> items = buttons_.buttons();
   if (items.isEmpty()) return;
-  const QRect area = contentsRect().adjusted(4, 0, -2, -2);
-  const int top = fontMetrics().height();
-  const int rowHeight = (height() - top - 4) / static_cast<int>(items.size());
-  for (int i = 0; i < items.size(); ++i) {
-    items[i]->setGeometry(area.left(), top + i * rowHeight, area.width(), rowHeight);
+  const QRect area = contentsRect().adjusted(4, 0, -2, 0);
+  const int rows = static_cast<int>(items.size());
+  for (int i = 0; i < rows; ++i) {
+    const int top = area.top() + i * area.height() / rows;
+    const int bottom = area.top() + (i + 1) * area.height() / rows;
+    items[i]->setGeometry(area.left(), top, area.width(), bottom - top);
   }
 }
 

@@ -33,6 +33,17 @@ bool AllTypable(const QString& s) {
   return std::all_of(s.begin(), s.end(), IsTypable);
 }
 
+// A Japanese input method in full-width mode (its usual state while typing
+// Japanese) sends the digits as ０ to ９ (U+FF10 to U+FF19): typed into a
+// number field they are the ASCII digits. Every other character stays as it
+// is, full-width signs included.
+QString WithAsciiDigits(QString s) {
+  for (QChar& c : s) {
+    if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19) c = QChar(u'0' + (c.unicode() - 0xFF10));
+  }
+  return s;
+}
+
 // Qt inserts a key's text unless Ctrl is held without Alt (AltGr may come as
 // Ctrl+Alt and does type characters).
 bool InsertsText(const QKeyEvent* e) {
@@ -76,28 +87,40 @@ class SpinEditLine : public QLineEdit {
         default:
           break;
       }
-      if (InsertsText(e) && !AllTypable(e->text())) {
-        QApplication::beep();
-        e->accept();
-        return;
+      if (InsertsText(e)) {
+        const QString typed = WithAsciiDigits(e->text());
+        if (!AllTypable(typed)) {
+          QApplication::beep();
+          e->accept();
+          return;
+        }
+        if (typed != e->text()) {
+          QKeyEvent ascii(e->type(), e->key(), e->modifiers(), e->nativeScanCode(),
+                          e->nativeVirtualKey(), e->nativeModifiers(), typed, e->isAutoRepeat(),
+                          static_cast<quint16>(e->count()), e->device());
+          QLineEdit::keyPressEvent(&ascii);
+          e->setAccepted(ascii.isAccepted());
+          return;
+        }
       }
     }
     QLineEdit::keyPressEvent(e);
   }
 
-  // Text typed through an input method is filtered like keys: refused
-  // characters are dropped (with a beep), the rest is committed.
+  // Text typed through an input method is filtered like keys: full-width
+  // digits become ASCII ones, refused characters are dropped (with a beep),
+  // the rest is committed.
   void inputMethodEvent(QInputMethodEvent* e) override {
-    const QString commit = e->commitString();
-    if (owner_ == nullptr || AllTypable(commit)) {
+    const QString commit = WithAsciiDigits(e->commitString());
+    if (owner_ == nullptr || (AllTypable(commit) && commit == e->commitString())) {
       QLineEdit::inputMethodEvent(e);
       return;
     }
-    QApplication::beep();
     QString kept;
     for (QChar c : commit) {
       if (IsTypable(c)) kept += c;
     }
+    if (kept.size() != commit.size()) QApplication::beep();
     QInputMethodEvent filtered(e->preeditString(), e->attributes());
     if (kept.isEmpty()) {
       filtered.setCommitString(QString());

@@ -14,7 +14,8 @@
 //   directly, so their errors go to the writer. No exception returns to Qt.
 // - Typed characters other than digits, "+", "-", the locale's decimal
 //   separator and control characters are refused with a beep, as is Enter.
-//   Pasted text is taken as it is.
+//   Full-width digits ０ to ９, typed or committed by an input method, are
+//   taken as the ASCII digits. Pasted text is taken as it is.
 // - Up/Down keys step once per press (auto-repeat included); the arrow buttons
 //   step on release over the arrow and, held, after 400 ms and then every
 //   100 ms. The buttons never keep the focus: pressing one puts the focus in

@@ -59,6 +59,13 @@ void TTabSet::SetTabIndex(int index) {
   NotifyTabSetSelection(this);
 }
 
+void TTabSet::SelectNext(bool forward) {
+  if (TabCount() == 0) return;
+  const int next = forward ? (tabIndex_ + 1) % TabCount()
+                           : (tabIndex_ <= 0 ? TabCount() : tabIndex_) - 1;
+  SetTabIndex(next);
+}
+
 void TTabSet::LayoutTabs() {
   const QFontMetrics metrics(font());
   rects_.clear();

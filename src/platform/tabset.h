@@ -23,6 +23,10 @@ class TTabSet : public QWidget {
 
   int TabIndex() const { return tabIndex_; }
   void SetTabIndex(int index);
+  // Selects the tab after the selected one (forward) or before it, wrapping
+  // around, as a mouse press on that tab does; with no tab selected, the
+  // first or the last.
+  void SelectNext(bool forward);
   int TabCount() const { return static_cast<int>(tabs_.size()); }
   std::string TabCaption(int index) const;
   // The tab's rectangle in the strip's coordinates.

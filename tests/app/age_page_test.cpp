@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app/form_fixture.h"
+#include "support/input_method.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST_F(AgePage, ResultsFollowEveryBirthChange) {
 
 TEST_F(AgePage, PickingAnEraSetsLimitsAndDefaultYear) {
   TForm1& form = OpenOnAgePage();
-  QTest::mouseClick(form.RadioGroup1->Item(1), Qt::LeftButton);  // 平成
+  QTest::mouseClick(form.RadioGroup1->Item(2), Qt::LeftButton);  // 平成
   EXPECT_EQ(EraOffset, 1988);
   EXPECT_EQ(form.SpinEdit4->MinValue(), 1);
   EXPECT_EQ(form.SpinEdit4->MaxValue(), 50);
@@ -114,7 +115,7 @@ TEST_F(AgePage, PickingAnEraSetsLimitsAndDefaultYear) {
   // Western year follows the new offset all the same.
   form.SpinEdit4->SetValue(50);
   EXPECT_EQ(form.SpinEdit7->Value(), 2038);
-  QTest::mouseClick(form.RadioGroup1->Item(2), Qt::LeftButton);
+  QTest::mouseClick(form.RadioGroup1->Item(3), Qt::LeftButton);  // 昭和
   EXPECT_EQ(EraOffset, 1925);
   EXPECT_EQ(form.SpinEdit7->Value(), 1975);
   EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 1975 年");
@@ -122,6 +123,44 @@ TEST_F(AgePage, PickingAnEraSetsLimitsAndDefaultYear) {
   EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 1989 年");
   form.SpinEdit4->SetValue(99);  // clamped to the era's highest year
   EXPECT_EQ(form.SpinEdit4->Text(), "64");
+}
+
+TEST_F(AgePage, ReiwaYearsBecomeWesternYears) {
+  TForm1& form = OpenOnAgePage();  // base 2024-05-15
+  QTest::mouseClick(form.RadioGroup1->Item(1), Qt::LeftButton);
+  EXPECT_EQ(form.RadioGroup1->Item(1)->text().toStdString(), "令和");
+  EXPECT_EQ(EraOffset, 2018);
+  EXPECT_EQ(form.SpinEdit4->MinValue(), 1);
+  EXPECT_EQ(form.SpinEdit4->MaxValue(), 99);
+  EXPECT_EQ(form.SpinEdit4->Text(), "1");
+  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 2019 年");
+  Type(form.SpinEdit4, "3");
+  EXPECT_EQ(Results(form), "西暦 2021 年|年齢 3才0ヶ月|丑|乳幼児");
+  // Typed past the era's limit the year converts as typed until the field is
+  // left, which clamps it to 99.
+  Type(form.SpinEdit4, "120");
+  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 2138 年");
+  form.SpinEdit5->Editor()->setFocus();
+  EXPECT_EQ(form.SpinEdit4->Text(), "99");
+  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 2117 年");
+  // 平成 keeps its limit of 50, past the era's last year 31.
+  QTest::mouseClick(form.RadioGroup1->Item(2), Qt::LeftButton);
+  form.SpinEdit4->SetValue(31);
+  EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 2019 年");
+  form.SpinEdit4->SetValue(51);
+  EXPECT_EQ(form.SpinEdit4->Text(), "50");
+  EXPECT_TRUE(errors_.empty());
+}
+
+// With a Japanese input method in full-width mode the digits arrive as ０–９.
+TEST_F(AgePage, FullWidthDigitsFillTheBirthYear) {
+  TForm1& form = OpenOnAgePage();  // base 2024-05-15
+  form.SpinEdit4->Editor()->setFocus();
+  form.SpinEdit4->Editor()->selectAll();
+  CommitText(form.SpinEdit4->Editor(), QString::fromUtf8("１９８５"));
+  EXPECT_EQ(form.SpinEdit4->Text(), "1985");
+  EXPECT_EQ(Results(form), "西暦 1985 年|年齢 39才0ヶ月|丑|");
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(AgePage, BeforeAnyEraTheBirthYearHasNoLimits) {

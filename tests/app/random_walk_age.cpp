@@ -63,7 +63,7 @@ const FieldKey kFieldKeys[] = {
 };
 
 // Input-method commits into a number field; refused characters are dropped.
-const char* const kFieldCommits[] = {"7", "12", "-3", "1a", "５", "٣", "x1", "1.5"};
+const char* const kFieldCommits[] = {"7", "12", "-3", "1a", "５", "１９８５", "２年", "－１", "٣", "x1", "1.5"};
 
 // Texts put on the clipboard before a paste, besides generated numbers.
 const char* const kPastes[] = {
@@ -264,7 +264,7 @@ std::string RandomWalk::ClickArrow(Field& field) {
 std::string RandomWalk::ClickEra() {
   Count("era");
   platform::TSpinEdit& year = *f_->SpinEdit4;
-  const int item = Pick(5);
+  const int item = Pick(daterules::kEraCount);
   const int before = f_->RadioGroup1->ItemIndex();
   const std::int32_t offsetBefore = EraOffset;
   const std::int32_t lowestBefore = year.MinValue();

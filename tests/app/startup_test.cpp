@@ -1,6 +1,7 @@
 // The start-up sequence: settings file, placement, start page, caption and
 // today's date in the base and birth fields.
 #include <QTest>
+#include <QWindow>
 
 #include "app/form_fixture.h"
 #include "support/row_names.h"
@@ -65,6 +66,38 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"hex_code", "$7", 10, 10}, PlaceCase{"other_code", "8", -1, -1},
                     PlaceCase{"negative_code", "-5", -1, -1}),
     RowName{});
+
+// The frame is known only once the window is shown (offscreen: 2 pixels all
+// round), and the window is placed again for it. After that the user's place
+// wins: dragged elsewhere, the window stays there when the frame changes again
+// (here the frame goes, as when the window manager is restarted or a theme
+// draws none). 設定更新 still places it.
+TEST_F(StartUp, PlacedForItsFrameOnceThenLeftWhereTheUserPutsIt) {
+  WriteBytes("3\r\n2\r\n");  // bottom right, on the settings page
+  TForm1& form = Open();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const auto bottomRight = [&form] {
+    return QPoint(1280 - form.Width() - 10, 1024 - form.Height() - 10);
+  };
+  ASSERT_EQ(form.frameGeometry().size(), QSize(366, 327));
+  EXPECT_EQ(form.frameGeometry().topLeft(), bottomRight());
+
+  form.move(200, 150);  // dragged
+  const QPoint dragged = form.geometry().topLeft();
+  // The offscreen platform takes a new frame on a change of the window's
+  // state: minimised and restored without decorations, the window has none.
+  form.windowHandle()->setFlag(Qt::FramelessWindowHint);
+  form.setWindowState(Qt::WindowMinimized);
+  form.setWindowState(Qt::WindowNoState);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form.frameGeometry().size(), QSize(362, 323));
+  EXPECT_EQ(form.geometry().topLeft(), dragged);
+
+  QTest::mouseClick(form.Button10, Qt::LeftButton);  // 設定更新
+  EXPECT_EQ(form.frameGeometry().topLeft(), bottomRight());
+  EXPECT_TRUE(errors_.empty());
+}
 
 struct ScreenCase {
   const char* name;

@@ -228,4 +228,30 @@ TEST_F(Window, LayoutPlacesControlsAndCaptions) {
   EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
+// Six eras in the group's 73 × 177 rectangle: each item under the caption,
+// inside the group, clear of the next one, and tall and wide enough for its
+// text in its own font (ascent plus descent, indicator plus text).
+TEST_F(Window, EraGroupHoldsItsSixItems) {
+  TForm1& form = Open();
+  form.Notebook1->SetPageIndex(1);
+  form.show();
+  platform::TRadioGroup& group = *form.RadioGroup1;
+  EXPECT_EQ(group.geometry(), QRect(4, 8, 73, 177));
+  const char* const labels[] = {"西暦", "令和", "平成", "昭和", "大正", "明治"};
+  int previousBottom = group.fontMetrics().height() - 1;  // the caption's last row
+  for (int i = 0; i < 6; ++i) {
+    QAbstractButton* item = group.Item(i);
+    ASSERT_NE(item, nullptr) << i;
+    EXPECT_EQ(item->text().toStdString(), labels[i]);
+    const QRect place = item->geometry();
+    EXPECT_TRUE(group.contentsRect().contains(place)) << labels[i];
+    EXPECT_GT(place.top(), previousBottom) << labels[i];
+    const QFontMetrics metrics(item->font());
+    EXPECT_GE(place.height(), metrics.ascent() + metrics.descent()) << labels[i];
+    EXPECT_GE(place.width(), item->sizeHint().width()) << labels[i];
+    previousBottom = place.bottom();
+  }
+  EXPECT_EQ(group.Item(6), nullptr);
+}
+
 }  // namespace

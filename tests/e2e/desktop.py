@@ -4,6 +4,8 @@ display with the buses from tests/e2e/run:
 
 - the task bar's names: the icon name is the application title, the class
   matches the menu entry, the caption stays (xprop);
+- the window's icon (_NET_WM_ICON, xprop): the calendar icon as
+  packaging/icons draws it at 48 pixels, pixel for pixel;
 - Qt's GTK platform theme with a dark GTK theme (Adwaita:dark): the screen
   reader reads the same tree as under the default theme, and a screenshot of
   the age page shows dark number fields where the default theme shows white
@@ -14,6 +16,8 @@ display with the buses from tests/e2e/run:
 usage: desktop.py PROGRAM
 """
 
+import os
+import subprocess
 import sys
 
 import ax
@@ -25,6 +29,9 @@ AGE_PAGE = b"5\r\n1\r\n"  # centred, opening on the age page
 NUMBER_FIELDS = ["起点 年", "起点 月", "起点 日", "誕生日 年", "誕生日 月", "誕生日 日"]
 DARK_THEME = {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}
 CLIENT_SIZE = (362, 323)
+APP_ID = "jp.example.calendar"
+ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "icons")
+ICON_SIZES = (48,)  # the sizes built into the program (CALENDAR_WINDOW_ICON_SIZES)
 
 
 def start(program_path, settings, env=None):
@@ -116,6 +123,52 @@ def task_bar(report, program_path):
         report.equal("task bar: WM_CLASS stays Calendar, Calendar", prop("WM_CLASS"),
                      'WM_CLASS(STRING) = "Calendar", "Calendar"')
         report.equal("task bar: the caption stays", e2e.window_name(window), TITLE)
+        icons = window_icons(window)
+        report.equal("task bar: _NET_WM_ICON holds the icon in the sizes built in",
+                     sorted(icons), [(size, size) for size in ICON_SIZES])
+        for size in ICON_SIZES:
+            shown, drawn = icons.get((size, size)), png_argb(os.path.join(ICONS, f"{APP_ID}-{size}.png"))
+            report.check(f"task bar: the {size}x{size} icon is packaging/icons' PNG", shown and same_image(shown, drawn),
+                         f"{'no such image' if not shown else f'{differing(shown, drawn)} of {len(drawn)} pixels differ'}")
+
+
+def window_icons(window):
+    """The images of a window's _NET_WM_ICON by (width, height), each a list
+    of 0xAARRGGBB pixels, row by row."""
+    out = e2e.run(["xprop", "-len", "100000000", "-id", str(window), "-notype",
+                   "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"], check=False)
+    if "=" not in out:
+        return {}
+    values = [int(v) for v in out.split("=", 1)[1].replace("\n", "").split(",") if v.strip()]
+    images, at = {}, 0
+    while at + 2 <= len(values):
+        w, h = values[at], values[at + 1]
+        images[(w, h)] = values[at + 2:at + 2 + w * h]
+        at += 2 + w * h
+    return images
+
+
+def png_argb(path):
+    """A PNG's pixels as 0xAARRGGBB, row by row (ImageMagick's convert)."""
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], capture_output=True, check=True,
+                         timeout=30, stdin=subprocess.DEVNULL).stdout
+    return [raw[i + 3] << 24 | raw[i] << 16 | raw[i + 1] << 8 | raw[i + 2] for i in range(0, len(raw), 4)]
+
+
+def differing(shown, drawn):
+    """How many pixels differ by more than the rounding of Qt's premultiplied
+    pixmaps: the same alpha, and each colour within one step once multiplied
+    by it."""
+    def off(a, b):
+        alpha = a >> 24
+        if alpha != b >> 24:
+            return True
+        return any(abs(((a >> s) & 255) - ((b >> s) & 255)) * alpha > 255 for s in (0, 8, 16))
+    return sum(1 for a, b in zip(shown, drawn) if off(a, b)) + abs(len(shown) - len(drawn))
+
+
+def same_image(shown, drawn):
+    return differing(shown, drawn) == 0
 
 
 def line_runs(colours, background):

@@ -5,12 +5,15 @@ by the window manager's _NET_FRAME_EXTENTS (none without a window manager).
 
 Under openbox it also moves a window already shown and framed, from the
 settings page (右下, then 設定更新, pressed through AT-SPI), which needs the
-session and accessibility buses.
+session and accessibility buses; and it drags a placed window elsewhere
+(xdotool windowmove) and switches openbox's theme, which changes the frame:
+the window stays where it was dragged, and 設定更新 places it again.
 
 usage: placement.py PROGRAM [openbox]   (on a display from tests/e2e/run;
        "openbox" says that openbox manages it and the buses are there)
 """
 
+import re
 import sys
 import time
 
@@ -88,6 +91,7 @@ def main():
                          f"the frame is at {x},{y} (screen {screen[0]}x{screen[1]})")
     if managed:
         move_shown_window(report, program_path, screen)
+        drag_then_change_frame(report, program_path, screen)
     report.finish()
 
 
@@ -121,6 +125,73 @@ def move_shown_window(report, program_path, screen):
         want = expected_corner(3, screen, (w, h))
         report.check(f"右下 + 設定更新 moves the shown window to {want[0]},{want[1]} (frame {w}x{h})",
                      (x, y) == want, f"the frame is at {x},{y}")
+
+
+DRAGGED_TO = (300, 200)  # client area's top-left after the drag
+OTHER_THEME = "Onyx"  # ships with openbox; its frame is 2, 2, 19, 2 against Clearlooks' 1, 1, 20, 1
+
+
+def switch_openbox_theme(theme):
+    """Writes `theme` into the running openbox's configuration file and has it
+    read again (openbox --reconfigure); returns the theme it had."""
+    path = re.search(r'= "(.*)"', e2e.run(["xprop", "-root", "-notype", "_OB_CONFIG_FILE"]))[1]
+    with open(path, encoding="utf-8") as f:
+        config = f.read()
+    old = re.search(r"<theme>\s*<name>([^<]*)</name>", config)[1]
+    config = re.sub(r"(<theme>\s*<name>)[^<]*(</name>)", lambda m: m[1] + theme + m[2], config, count=1)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(config)
+    e2e.run(["openbox", "--reconfigure"])
+    poll(lambda: f'"{theme}"' in e2e.run(["xprop", "-root", "-notype", "_OB_THEME"], check=False))
+    return old
+
+
+def drag_then_change_frame(report, program_path, screen):
+    """Bottom right (3) at start, on the settings page; dragged elsewhere, then
+    openbox's theme switched: the frame changes and the window stays where it
+    was dragged. 設定更新 places it at the bottom right again, for the new
+    frame."""
+    import ax
+
+    directory = e2e.fresh_directory("calendar-drag", b"3\r\n2\r\n")
+    env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+    with e2e.Program(program_path, directory, env=env) as program:
+        frame = measure_when_placed(program, True, 3, screen)
+        window = e2e.main_window(program.pid)
+        app = ax.wait_for_application(program.pid)
+        if not report.check("drag, then a new frame: the window shows at the bottom right, on the accessibility bus",
+                            frame and window and app and frame[:2] == expected_corner(3, screen, frame[2:]),
+                            f"frame {frame}, accessible {app}; output {program.output()!r}"):
+            return
+        e2e.run(["xdotool", "windowmove", str(window), *map(str, DRAGGED_TO)])
+        dragged = poll(lambda: (g := e2e.client_geometry(window)) and g[:2] == DRAGGED_TO and g)
+        extents = e2e.frame_extents(window)
+        if not report.check(f"drag, then a new frame: xdotool drags the window to {DRAGGED_TO[0]},{DRAGGED_TO[1]}",
+                            dragged, f"the client area is at {e2e.client_geometry(window)}"):
+            return
+        old_theme = switch_openbox_theme(OTHER_THEME)
+        try:
+            changed = poll(lambda: (now := e2e.frame_extents(window)) != extents and now)
+            settled(program.pid, True)
+            client = e2e.client_geometry(window)
+            report.check(f"drag, then a new frame: theme {OTHER_THEME} changes the frame {extents} -> {changed} "
+                         f"and the window stays where it was dragged",
+                         changed and client and client[:2] == DRAGGED_TO,
+                         f"the client area is at {client and client[:2]} (placed again, the frame "
+                         f"would be at {expected_corner(3, screen, frame[2:])} or near it)")
+            ax.press(ax.find(ax.find(app, name=TITLE), "push button", "設定更新"))
+
+            def at_corner():
+                now = measure(program.pid, True)
+                return now if now and now[:2] == expected_corner(3, screen, now[2:]) else None
+
+            poll(at_corner, e2e.STEP_TIMEOUT)
+            x, y, w, h = settled(program.pid, True)
+            want = expected_corner(3, screen, (w, h))
+            report.check(f"drag, then a new frame: 設定更新 places the window at the bottom right again, "
+                         f"{want[0]},{want[1]} (frame {w}x{h})", (x, y) == want, f"the frame is at {x},{y}")
+        finally:
+            switch_openbox_theme(old_theme)
 
 
 def other_windows(pid):

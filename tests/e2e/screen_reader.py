@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The program as a screen reader user meets it: a first start in an empty
 directory, a double-clicked day copied to the clipboard, a birth year typed on
-the age page, and the window sent to the bottom-right corner from the
+the age page (in ASCII and in full-width digits, and in 令和), and the window sent to the bottom-right corner from the
 settings page. Texts are read through AT-SPI; buttons are pressed through
 their AT-SPI actions; the pointer and keyboard (xdotool) do what has no
 action: the grid's double-click, the tabs and typing.
@@ -113,6 +113,27 @@ def age_change(report, window, date):
     report.equal("typing the birth year 1980 updates Panel5, 6, 7, 9",
                  poll_equal(window.results, born_1980), born_1980)
     report.equal("the birth-year field shows what was typed", ax.text(window.birth_year), "1980")
+
+    # Typed as a Japanese input method in full-width mode sends them. xdotool
+    # types a character missing from the keyboard map through a key it maps
+    # for the moment, and the last such key may be read after the map is put
+    # back: a refused x after the digits keeps them clear of that.
+    e2e.keys("ctrl+a")
+    e2e.type_text("１９８５x")
+    born_1985 = ("西暦 1985 年", f"年齢 {date.year - 1985}才0ヶ月", "丑", "")
+    report.equal("full-width digits １９８５ give the birth year 1985 (Panel5, 6, 7, 9)",
+                 poll_equal(window.results, born_1985), born_1985)
+    report.equal("the birth-year field shows them as ASCII digits", ax.text(window.birth_year), "1985")
+
+    # 令和 3 is 2021; 西暦 again afterwards, for the settings update below.
+    ax.press(ax.find(window.frame, "radio button", "令和"), "Toggle")
+    poll(lambda: ax.text(window.birth_year) == "1")
+    e2e.keys("ctrl+a")  # the focus stays in the field
+    e2e.type_text("3")
+    reiwa_3 = ("西暦 2021 年", f"年齢 {date.year - 2021}才0ヶ月", "丑")
+    report.equal("令和 3 gives 西暦 2021 年 (Panel5, 6, 7)", poll_equal(lambda: window.results()[:3], reiwa_3),
+                 reiwa_3)
+    ax.press(ax.find(window.frame, "radio button", "西暦"), "Toggle")
 
 
 def settings_update(report, program, window, directory, date):

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -20,6 +21,17 @@
 
 namespace platform {
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// A key typed with a text of its own, as an input method that sends key
+// events gives it (QTest::keyClicks cannot type text beyond ASCII).
+void TypeText(QWidget* target, Qt::Key key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &release);
+}
 
 // Counts the key presses that reach a widget.
 class KeyCounter : public QObject {
@@ -115,10 +127,21 @@ TEST_F(SpinEditWidget, Typing) {
       {"Enter refused", "1", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, "1", 0},
       {"caret moves report nothing", "12", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Home); }, "12", 0},
       {"input method digit", "1", [](QWidget* w) { CommitText(w, "7"); }, "17", 1},
-      {"input method full-width digit refused", "1",
-       [](QWidget* w) { CommitText(w, QString::fromUtf8("\xEF\xBC\x95")); }, "1", 0},
+      {"input method full-width digit", "1", [](QWidget* w) { CommitText(w, u"５"_s); }, "15", 1},
       {"input method keeps only what may be typed", "1",
        [](QWidget* w) { CommitText(w, QString::fromUtf8("2\xE5\xB9\xB4" "3")); }, "123", 1},
+      {"input method full-width digits among refused characters", "1",
+       [](QWidget* w) { CommitText(w, u"２年３月"_s); }, "123", 1},
+      {"input method full-width minus refused", "1", [](QWidget* w) { CommitText(w, u"－"_s); }, "1", 0},
+      {"input method full-width plus and point refused", "1",
+       [](QWidget* w) { CommitText(w, u"＋．"_s); }, "1", 0},
+      {"typed full-width digit", "1", [](QWidget* w) { TypeText(w, Qt::Key_9, u"９"_s); }, "19", 1},
+      {"typed full-width digit, no key code", "1",
+       [](QWidget* w) { TypeText(w, Qt::Key_unknown, u"０"_s); }, "10", 1},
+      {"typed full-width minus refused", "1",
+       [](QWidget* w) { TypeText(w, Qt::Key_unknown, u"－"_s); }, "1", 0},
+      {"typed full-width letter refused", "1",
+       [](QWidget* w) { TypeText(w, Qt::Key_unknown, u"ａ"_s); }, "1", 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -129,6 +152,43 @@ TEST_F(SpinEditWidget, Typing) {
     EXPECT_EQ(editor->text().toStdString(), row.after);
     EXPECT_EQ(static_cast<int>(shown.size()), row.reports);
   }
+}
+
+// A Japanese input method in full-width mode: the year 1985 typed key by key,
+// or committed at once, over the whole text.
+TEST_F(SpinEditWidget, FullWidthDigitsAreTheAsciiDigits) {
+  struct Row {
+    const char* name;
+    std::function<void(QWidget*)> type;
+    std::vector<std::string> reports;
+  };
+  const Row rows[] = {
+      {"typed",
+       [](QWidget* w) {
+         const Qt::Key keys[] = {Qt::Key_1, Qt::Key_9, Qt::Key_8, Qt::Key_5};
+         const QString digits = u"１９８５"_s;
+         for (int i = 0; i < 4; ++i) TypeText(w, keys[i], digits.mid(i, 1));
+       },
+       {"1", "19", "198", "1985"}},
+      {"committed", [](QWidget* w) { CommitText(w, u"１９８５"_s); }, {"1985"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Start("2024");
+    FocusAtEnd();
+    editor->selectAll();
+    row.type(editor);
+    EXPECT_EQ(field->Text(), "1985");
+    EXPECT_EQ(field->Value(), 1985);
+    EXPECT_EQ(shown, row.reports);
+  }
+  // Pasted text is not typed: it stays as it is, and is not an integer.
+  Start("2024");
+  QApplication::clipboard()->setText(u"１９８５"_s);
+  editor->selectAll();
+  editor->paste();
+  EXPECT_EQ(editor->text(), u"１９８５"_s);
+  EXPECT_EQ(field->Value(), 0);
 }
 
 TEST_F(SpinEditWidget, DigitOverTheSelectionReplacesIt) {

@@ -1,0 +1,39 @@
+// The program's own command-line options, read before Qt starts.
+//
+// --help (or -h) and --version are answered on standard output with status 0,
+// before any window system is opened or any file read or written, so they
+// work without a display and leave the current directory alone. The options
+// Qt reads for every program (-platform NAME, -display NAME, -style NAME …,
+// each also with two dashes) are left to Qt, their values included. Anything
+// else that looks like an option is reported on standard error in one line,
+// with status 2. Other arguments are ignored, as Qt ignores them.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct CommandLine {
+  enum class Request { Run, Help, Version, UnknownOption };
+  Request request = Request::Run;
+  std::string unknownOption;  // the first one, for UnknownOption
+};
+
+// The request the arguments make; the first of --help, --version or an
+// unknown option counts.
+CommandLine ReadCommandLine(int argc, const char* const* argv);
+
+// What --help prints (UTF-8).
+std::string UsageText();
+// What --version prints, without its line end.
+std::string VersionLine();
+// The line reporting an unknown option, program name first, without its end.
+std::string UnknownOptionLine(const std::string& programName, const std::string& option);
+
+// Answers --help, --version or an unknown option and returns the exit status
+// (1 when standard output cannot be written); nothing when the program is to
+// run.
+std::optional<int> AnswerCommandLine(int argc, const char* const* argv);
+
+}  // namespace platform

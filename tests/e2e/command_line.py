@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""The command line without any display: --help and --version answer on
+standard output with status 0 and touch no file (traced with strace), in an
+empty, a read-only and a removed current directory; an unknown option is one
+line on standard error with status 2. Qt's own -platform still reaches Qt,
+and the launcher calendar-ja, when it is installed beside the program,
+passes the options on.
+
+usage: command_line.py PROGRAM   (from tests/e2e/run)
+"""
+
+import os
+import re
+import shutil
+import stat
+import subprocess
+import sys
+
+import e2e
+from e2e import Report
+
+UNKNOWN = "Calendar: unknown option --frob (Calendar --help lists the options)\n"
+# A file system call that makes or writes something: opened for writing or
+# made, or removed, renamed or linked.
+WRITES = re.compile(r"O_WRONLY|O_RDWR|O_CREAT|\b(creat|mkdir|mkdirat|unlink|unlinkat|rename|renameat2?|link|"
+                    r"linkat|symlink|symlinkat|truncate|chmod|fchmodat)\(")
+
+
+def no_display_env(**extra):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM")}
+    env.update(extra)
+    return env
+
+
+def run(command, cwd, env, remove_cwd=False):
+    """Runs a command; with remove_cwd, in `cwd` removed once entered."""
+    if remove_cwd:
+        command = ["sh", "-c", 'cd "$1" && rmdir "$1" && shift && exec "$@"', "sh", cwd, *command]
+        cwd = None
+    result = subprocess.run(command, cwd=cwd, env=env, capture_output=True, timeout=30, stdin=subprocess.DEVNULL)
+    return result.returncode, result.stdout.decode("utf-8", "replace"), result.stderr.decode("utf-8", "replace")
+
+
+def traced(program, arg, trace):
+    return ["strace", "-f", "-qq", "-e", "trace=%file", "-o", trace, program, arg]
+
+
+def empty_directory():
+    return e2e.fresh_directory("empty")
+
+
+def read_only_directory():
+    directory = e2e.fresh_directory("read-only")
+    os.chmod(directory, stat.S_IRUSR | stat.S_IXUSR | stat.S_IRGRP | stat.S_IXGRP)
+    return directory
+
+
+# (where, a new directory for one run, whether it is removed once the run's
+# shell is in it)
+DIRECTORIES = [("an empty directory", empty_directory, False),
+               ("a read-only directory", read_only_directory, False),
+               ("a removed directory", lambda: e2e.fresh_directory("removed"), True)]
+
+
+def left_behind(directory):
+    """What a run left: the directory's entries, or "removed"."""
+    return sorted(os.listdir(directory)) if os.path.exists(directory) else "removed"
+
+
+def answers(report, program):
+    logs = os.environ.get("E2E_LOGS") or e2e.fresh_directory("logs")
+    expected_text = {
+        "--help": lambda out: (out.startswith("Usage: Calendar") and "-platform" in out and
+                               "Calendar.ini in the current directory" in out),
+        "--version": lambda out: out == "Calendar 2.0\n",
+    }
+    for where, make, removed in DIRECTORIES:
+        untouched = "removed" if removed else []
+        for arg, text_ok in expected_text.items():
+            directory = make()
+            trace = os.path.join(logs, f"strace{arg}-{os.path.basename(directory)}.txt")
+            status, out, err = run(traced(program, arg, trace), directory, no_display_env(), remove_cwd=removed)
+            report.check(f"{arg} in {where} with no display: status 0, the text on standard output alone",
+                         status == 0 and text_ok(out) and err == "",
+                         f"status {status}, stdout {out[:200]!r}, stderr {err!r}")
+            calls = read_text(trace)
+            looked_up = [line for line in calls.splitlines() if "Calendar.ini" in line]
+            writes = [line for line in calls.splitlines() if WRITES.search(line)]
+            report.check(f"{arg} in {where} never looks Calendar.ini up and writes no file (strace)",
+                         calls != "" and not looked_up and not writes,
+                         f"traced calls: {len(calls.splitlines())}; Calendar.ini: {looked_up[:3]!r}; "
+                         f"writes: {writes[:3]!r}")
+            report.equal(f"{arg} in {where} leaves the directory as it was", left_behind(directory), untouched)
+        directory = make()
+        status, out, err = run([program, "--frob"], directory, no_display_env(), remove_cwd=removed)
+        report.check(f"an unknown option in {where}: one line on standard error, status 2",
+                     status == 2 and out == "" and err == UNKNOWN, f"status {status}, stdout {out!r}, stderr {err!r}")
+        report.equal(f"an unknown option in {where} leaves the directory as it was", left_behind(directory),
+                     untouched)
+
+
+def read_text(path):
+    data = e2e.read_file(path)
+    return data.decode("utf-8", "replace") if data else ""
+
+
+def qt_options(report, program):
+    """-platform and --platform still choose Qt's platform: offscreen needs
+    no display, and the first frame's report ends the run."""
+    for option in ("-platform", "--platform"):
+        directory = e2e.fresh_directory("platform")
+        status, out, err = run([program, option, "offscreen"], directory,
+                               no_display_env(CALENDAR_REPORT_FIRST_FRAME="1", LC_TIME="ja_JP.UTF-8"))
+        report.check(f"{option} offscreen reaches Qt: the window is made with no display",
+                     status == 0 and "first-frame " in err, f"status {status}, stdout {out!r}, stderr {err!r}")
+
+
+def launcher(report, program):
+    path = os.path.join(os.path.dirname(program), "calendar-ja")
+    if not os.access(path, os.X_OK):
+        report.note(f"no launcher at {path}; not checked")
+        return
+    config = e2e.fresh_directory("config")
+    env = no_display_env(XDG_CONFIG_HOME=config)
+    status, out, err = run([path, "--version"], config, env)
+    report.check("calendar-ja --version passes the option on", status == 0 and out == "Calendar 2.0\n" and err == "",
+                 f"status {status}, stdout {out!r}, stderr {err!r}")
+    status, out, err = run([path, "--frob"], config, env)
+    report.check("calendar-ja --frob passes it on: one line, status 2",
+                 status == 2 and out == "" and err == UNKNOWN, f"status {status}, stdout {out!r}, stderr {err!r}")
+    report.equal("the launcher's settings folder holds no Calendar.ini",
+                 sorted(os.listdir(os.path.join(config, "calendar-ja"))), [])
+
+
+def main():
+    program = sys.argv[1]
+    report = Report("command line")
+    if not report.check("strace is installed", shutil.which("strace"), "not found"):
+        report.finish()
+    answers(report, program)
+    qt_options(report, program)
+    launcher(report, program)
+    report.finish()
+
+
+if __name__ == "__main__":
+    main()
