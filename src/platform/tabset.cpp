@@ -90,15 +90,14 @@ void TTabSet::paintEvent(QPaintEvent*) {
   const auto unselected = [](QRect tab) { return tab.adjusted(0, 1, 0, -2); };
   // Every caption in one size, the largest at which each fits the shorter,
   // unselected kind of tab, so that the selected tab's caption is not the
-  // only one at full size.
-  QFont captionFont = font();
+  // only one at full size. (Drawn from the font's own height, scaled where
+  // that is what Qt would draw: no font engine of the smaller height.)
+  int captionSize = font().pixelSize();
   for (int i = 0; i < TabCount(); ++i) {
     const FittedText fitted = FitText(font(), labels_[static_cast<std::size_t>(i)],
                                       textBox(unselected(rects_[static_cast<std::size_t>(i)])),
                                       Qt::AlignCenter);
-    if (fitted.font.pixelSize() < captionFont.pixelSize()) {
-      captionFont.setPixelSize(fitted.font.pixelSize());
-    }
+    captionSize = std::min(captionSize, fitted.font.pixelSize());
   }
   for (int i = 0; i < TabCount(); ++i) {
     QRect r = rects_[static_cast<std::size_t>(i)];
@@ -116,8 +115,8 @@ void TTabSet::paintEvent(QPaintEvent*) {
       p.drawLine(r.left() + 1, 1, r.left() + 1, r.bottom() - 1);
     }
     p.setPen(pal.color(QPalette::ButtonText));
-    DrawFittedText(p, captionFont, textBox(r), Qt::AlignCenter,
-                   labels_[static_cast<std::size_t>(i)]);
+    DrawFittedText(p, font(), textBox(r), Qt::AlignCenter, labels_[static_cast<std::size_t>(i)],
+                   captionSize);
   }
 }
 

@@ -52,16 +52,20 @@ ScaledText::Metrics MetricsOf(const QFont& font, const QString& text) {
   return {m.tightBoundingRect(text), m.horizontalAdvance(text), m.ascent(), m.height()};
 }
 
-// FitText; `scaled` is set where the text is drawn at a character height
-// other than its font's and can be scaled from the font's own.
+// FitText, at most `largest` pixels high; `scaled` is set where the text is
+// drawn at a character height other than its font's and can be scaled from
+// the font's own.
 FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Alignment alignment,
-               std::optional<ScaledText>& scaled) {
+               int largest, std::optional<ScaledText>& scaled) {
   FittedText fitted{font, {}};
   ScaledText::Metrics metrics = MetricsOf(font, text);
   QRect ink = InkOf(metrics.tightBounds);
+  const int own = font.pixelSize();
+  const int start = std::clamp(largest, kSmallestPixelSize, own);
   // Taller than the box (a face whose ideographs fill more of the em than the
-  // design face's): the largest character height at which it fits.
-  if (ink.height() > box.height() && font.pixelSize() > kSmallestPixelSize) {
+  // design face's), or to be drawn smaller: the largest character height up
+  // to `largest` at which it fits.
+  if (own > kSmallestPixelSize && (start < own || ink.height() > box.height())) {
     scaled.emplace(font, text);
     auto metricsAt = [&font, &text, &scaled](int size) {
       if (scaled->Usable()) return scaled->At(size);
@@ -69,12 +73,17 @@ FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Ali
       smaller.setPixelSize(size);
       return MetricsOf(smaller, text);
     };
+    const int startInk = start == own ? ink.height() : InkOf(metricsAt(start).tightBounds).height();
     const int size =
-        LargestFitting(font.pixelSize(), ink.height(), box.height(),
+        LargestFitting(start, startInk, box.height(),
                        [&metricsAt](int s) { return InkOf(metricsAt(s).tightBounds).height(); });
-    fitted.font.setPixelSize(size);
-    metrics = metricsAt(size);
-    ink = InkOf(metrics.tightBounds);
+    if (size != own) {
+      fitted.font.setPixelSize(size);
+      metrics = metricsAt(size);
+      ink = InkOf(metrics.tightBounds);
+    } else {
+      scaled.reset();
+    }
   }
   if (ink.width() > box.width() && ink.width() > 0) {
     scaled.reset();  // drawn in the narrowed font
@@ -105,14 +114,15 @@ FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Ali
 FittedText FitText(const QFont& font, const QString& text, const QRect& box,
                    Qt::Alignment alignment) {
   std::optional<ScaledText> scaled;
-  return Fit(font, text, box, alignment, scaled);
+  return Fit(font, text, box, alignment, font.pixelSize(), scaled);
 }
 
 void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box, Qt::Alignment alignment,
-                    const QString& text) {
+                    const QString& text, int largestPixelSize) {
   if (text.isEmpty()) return;
   std::optional<ScaledText> scaled;
-  const FittedText fitted = Fit(font, text, box, alignment, scaled);
+  const FittedText fitted = Fit(font, text, box, alignment,
+                                largestPixelSize > 0 ? largestPixelSize : font.pixelSize(), scaled);
   if (scaled && scaled->Usable()) {
     scaled->Draw(painter, fitted.baseline, fitted.font.pixelSize());
     return;

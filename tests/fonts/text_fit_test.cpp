@@ -77,6 +77,21 @@ TEST_P(LargestFittingHeight, IsDrawnAsQtDrawsThatFont) {
   EXPECT_EQ(drawn, byQt) << "at " << fitted.font.pixelSize() << " px";
 }
 
+// At most a given height (the tab strip's one caption size): as the font of
+// that height draws it, though drawn from the font's own.
+TEST_P(LargestFittingHeight, AtMostAHeightIsDrawnAsThatFontDrawsIt) {
+  const FitCase& row = GetParam();
+  const QString text = QString::fromUtf8(row.text);
+  const QFont own = platform::GothicFont(platform::kFontPixelHeight);
+  const QFont smaller = platform::GothicFont(14);
+  const QRect box(4, 4, 400, row.boxHeight);
+  const QImage capped = Rendered(
+      [&](QPainter& p) { platform::DrawFittedText(p, own, box, Qt::AlignCenter, text, 14); });
+  const QImage bySmallerFont = Rendered(
+      [&](QPainter& p) { platform::DrawFittedText(p, smaller, box, Qt::AlignCenter, text); });
+  EXPECT_EQ(capped, bySmallerFont);
+}
+
 // The tab captions' boxes (selected and not), the labels' and some far
 // smaller, where the first guess lands further from the answer.
 INSTANTIATE_TEST_SUITE_P(Captions, LargestFittingHeight,
