@@ -1,7 +1,6 @@
 #include "platform/scaled_text.h"
 
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
@@ -11,7 +10,7 @@
 
 namespace platform {
 
-ScaledText::ScaledText(const QFont& font, const QString& text)
+ScaledText::ScaledText(const QFont& font, const QString& text, const Metrics& qtMetrics)
     : raw_(QRawFont::fromFont(font)), glyphs_(raw_.glyphIndexesForString(text)) {
   if (!raw_.isValid() || glyphs_.isEmpty() || glyphs_.contains(0u)) return;
   // Qt's own layout at the font's height: the same glyphs of the same face, at
@@ -33,11 +32,9 @@ ScaledText::ScaledText(const QFont& font, const QString& text)
   for (qsizetype i = 0; i < glyphs_.size(); ++i) {
     if (laidPositions[i].x() - laidPositions[0].x() != positions[i].x()) return;
   }
-  const QFontMetrics qt(font);
-  const Metrics& ownMetrics = own.metrics;
-  usable_ = ownMetrics.tightBounds == qt.tightBoundingRect(text) &&
-            ownMetrics.advance == qt.horizontalAdvance(text) && ownMetrics.ascent == qt.ascent() &&
-            ownMetrics.height == qt.height();
+  const Metrics& scaled = own.metrics;
+  usable_ = scaled.tightBounds == qtMetrics.tightBounds && scaled.advance == qtMetrics.advance &&
+            scaled.ascent == qtMetrics.ascent && scaled.height == qtMetrics.height;
 }
 
 const ScaledText::Height& ScaledText::HeightOf(int pixelSize) {

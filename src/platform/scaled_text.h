@@ -31,9 +31,10 @@ class ScaledText {
 
   // Usable only where Qt would draw `text` in `font`'s own face, glyph after
   // glyph at the face's advances (no glyph from another face, no kerning or
-  // ligature): checked against Qt's own layout and metrics at the font's
-  // height, so that what is measured and drawn here is what Qt would draw.
-  ScaledText(const QFont& font, const QString& text);
+  // ligature): checked against Qt's own layout and `qtMetrics` (QFontMetrics's
+  // for the text in `font`, which the caller has measured), so that what is
+  // measured and drawn here is what Qt would draw.
+  ScaledText(const QFont& font, const QString& text, const Metrics& qtMetrics);
 
   bool Usable() const { return usable_; }
 

@@ -66,7 +66,7 @@ FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Ali
   // design face's), or to be drawn smaller: the largest character height up
   // to `largest` at which it fits.
   if (own > kSmallestPixelSize && (start < own || ink.height() > box.height())) {
-    scaled.emplace(font, text);
+    scaled.emplace(font, text, metrics);
     auto metricsAt = [&font, &text, &scaled](int size) {
       if (scaled->Usable()) return scaled->At(size);
       QFont smaller = font;
@@ -74,9 +74,9 @@ FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Ali
       return MetricsOf(smaller, text);
     };
     const int startInk = start == own ? ink.height() : InkOf(metricsAt(start).tightBounds).height();
-    const int size =
-        LargestFitting(start, startInk, box.height(),
-                       [&metricsAt](int s) { return InkOf(metricsAt(s).tightBounds).height(); });
+    const int size = LargestFitting(start, startInk, box.height(), [&metricsAt](int s) {
+      return InkOf(metricsAt(s).tightBounds).height();
+    });
     if (size != own) {
       fitted.font.setPixelSize(size);
       metrics = metricsAt(size);
