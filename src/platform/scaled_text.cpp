@@ -30,7 +30,7 @@ ScaledText::ScaledText(const QFont& font, const QString& text, const Metrics& qt
   const Height& own = HeightOf(font.pixelSize());
   const QList<QPointF>& positions = own.positions;
   for (qsizetype i = 0; i < glyphs_.size(); ++i) {
-    if (laidPositions[i].x() - laidPositions[0].x() != positions[i].x()) return;
+    if (laidPositions[i] != positions[i] + QPointF(0, laidPositions[0].y())) return;
   }
   const Metrics& scaled = own.metrics;
   usable_ = scaled.tightBounds == qtMetrics.tightBounds && scaled.advance == qtMetrics.advance &&
