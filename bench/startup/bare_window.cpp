@@ -1,11 +1,17 @@
-// The reference for the start-up benchmark: a bare Qt Widgets window of the
+// The references for the start-up benchmark: a bare Qt Widgets window of the
 // program's size holding one label, reporting its first frame the same way
 // the program does.
 //
-// With --japanese the label shows, in the program's own font, the Japanese
-// texts the program's first frame shows: the share of the start-up that
-// drawing Japanese at all costs (the CJK face, its glyphs, its file pages).
+//   startup_bare                 the label "Calendar" in Qt's default font
+//   startup_bare --face FAMILY   Japanese texts in the installed face FAMILY,
+//                                asked for by name with plain Qt and nothing
+//                                of the program's: what any Qt window drawing
+//                                Japanese in a chosen face costs
+//   startup_bare --japanese      the same texts in the program's own font (its
+//                                face lookup and substitutes), the share that
+//                                drawing Japanese in that font costs
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QWidget>
 #include <string_view>
@@ -15,15 +21,22 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const bool japanese = argc > 1 && std::string_view(argv[1]) == "--japanese";
+  const std::string_view option = argc > 1 ? argv[1] : "";
+  const bool face = option == "--face" && argc > 2;
+  const bool japanese = option == "--japanese";
   if (japanese) platform::InstallAppearance();
+  if (face) {
+    QFont font(QString::fromUtf8(argv[2]));
+    font.setPixelSize(platform::kFontPixelHeight);
+    QApplication::setFont(font);
+  }
   QWidget window;
   window.setFixedSize(362, 323);
-  QLabel label(japanese ? QString::fromUtf8("カレンダー 年齢計算 設定\n"
-                                            "戻る 進む コピー 終\n"
-                                            "日 月 火 水 木 金 土\n"
-                                            "2024年5月 0123456789")
-                        : QStringLiteral("Calendar"),
+  QLabel label(japanese || face ? QString::fromUtf8("カレンダー 年齢計算 設定\n"
+                                                    "戻る 進む コピー 終\n"
+                                                    "日 月 火 水 木 金 土\n"
+                                                    "2024年5月 0123456789")
+                                : QStringLiteral("Calendar"),
                &window);
   label.move(8, 8);
   platform::ReportFirstFrameIfAsked(window);

@@ -1,17 +1,24 @@
 #!/usr/bin/env python3
-"""Start-up benchmark: the program against a bare one-label Qt window.
+"""Start-up benchmark: the program against bare one-label Qt windows.
 
-Both are started interleaved, each in a fresh temporary directory (so the
-program creates Calendar.ini as on a first start), with no session bus and
-LC_TIME=ja_JP.UTF-8, under a private Xvfb and on the offscreen platform. Each
-run is timed from just before fork() to the moment the child reports that its
-first frame has been painted and flushed (CALENDAR_REPORT_FIRST_FRAME, see
+The program, a bare window ("bare", the label "Calendar" in Qt's default
+font) and the reference ("ref", Japanese texts in an installed Japanese face
+asked for by name: what any Qt window drawing Japanese costs) are started
+interleaved, each in a fresh temporary directory (so the program creates
+Calendar.ini as on a first start), with no session bus and a Japanese locale
+(LANG=ja_JP.UTF-8), under a private Xvfb and on the offscreen platform, with
+two font sets: "lab" (the machine's own fonts, what scripts/setup installs)
+and "full" (a Japanese desktop's ~2,600 fonts, see fonts.sh). Each run is
+timed from just before fork() to the moment the child reports that its first
+frame has been painted and flushed (CALENDAR_REPORT_FIRST_FRAME, see
 src/platform/first_frame.h); its peak RSS comes from wait4(). The medians of
-each, and the program's ratios to the bare window, are printed.
+each, and the ratios, are printed, with the instructions each executes up to
+that frame (one run under callgrind), a figure a busy machine does not move.
 """
 
 import argparse
 import os
+import re
 import select
 import shutil
 import signal
@@ -106,18 +113,52 @@ def start_xvfb():
     return xvfb, ":" + number.decode().strip()
 
 
+
 def base_environment(extra):
     env = {k: v for k, v in os.environ.items()
-           if k not in ("LC_ALL", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
-                        "SESSION_MANAGER")}
+           if not k.startswith("LC_") and k not in (
+               "LANG", "LANGUAGE", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+               "SESSION_MANAGER", "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FC_LANG")}
     env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent"
-    env["LC_TIME"] = "ja_JP.UTF-8"
     env["CALENDAR_REPORT_FIRST_FRAME"] = "1"
     env.update(extra)
     return env
 
 
-def measure(platform, programs, env, rounds, warmup):
+def font_count(env):
+    listed = subprocess.run(["fc-list"], env=env, check=True, capture_output=True).stdout
+    return len(listed.splitlines())
+
+
+def listed_family(face, env):
+    """The name fontconfig (and so Qt) lists `face` under in this locale, so
+    that the reference asks for it as an application would; None when the face
+    is not installed."""
+    listed = subprocess.run(["fc-list", "-f", "%{family[0]}\\n", face], env=env, check=True,
+                            capture_output=True, text=True).stdout.split("\n")
+    return listed[0] if listed and listed[0] else None
+
+
+def instructions(argv, env):
+    """Instructions executed up to the first frame (the probe ends the run
+    there), counted by callgrind in a fresh directory."""
+    workdir = tempfile.mkdtemp(prefix="startup-bench-")
+    try:
+        out = os.path.join(workdir, "callgrind.out")
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", *argv],
+                       env=env, cwd=workdir, check=True, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        with open(out) as dump:
+            for line in dump:
+                found = re.match(r"(?:summary|totals): (\d+)", line)
+                if found:
+                    return int(found.group(1))
+        raise RunError(f"{argv[0]}: no instruction count in {out}")
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def measure(programs, env, rounds, warmup):
     """Runs every program `warmup` times unmeasured, then `rounds` interleaved
     rounds, alternating the order each round. Returns {name: [(ms, kib, cpu)]}."""
     results = {name: [] for name, _, _ in programs}
@@ -131,28 +172,29 @@ def measure(platform, programs, env, rounds, warmup):
     return results
 
 
-def report(platform, results, reference, subject, extra=()):
-    def medians(name):
-        times = [t for t, _, _ in results[name]]
-        rss = [k for _, k, _ in results[name]]
-        cpu = [c for _, _, c in results[name]]
-        return (statistics.median(times), min(times), max(times), statistics.median(rss) / 1024,
-                statistics.median(cpu))
-
-    print(f"\n{platform}: {len(results[reference])} rounds")
-    print(f"  {'':14} {'first frame ms':>15} {'(min':>8} {'max)':>8} {'peak RSS MiB':>13}"
-          f" {'CPU ms':>8}")
+def report(title, results, counts, names):
+    """Prints the medians of each program and the ratios of each to the ones
+    before it; returns {name: (ms, MiB, instructions)}."""
     figures = {}
-    for name in (reference, *extra, subject):
-        t, lo, hi, m, c = medians(name)
-        figures[name] = (t, m, c)
-        print(f"  {name:14} {t:15.1f} {lo:8.1f} {hi:8.1f} {m:13.1f} {c:8.1f}")
-    rt, rm, rc = (figures[subject][i] / figures[reference][i] for i in range(3))
-    print(f"  {'ratio':14} {rt:15.3f} {'':8} {'':8} {rm:13.3f} {rc:8.3f}")
-    for name in extra:
-        et, em, ec = (figures[name][i] / figures[reference][i] for i in range(3))
-        print(f"  {name + ' ratio':14} {et:15.3f} {'':8} {'':8} {em:13.3f} {ec:8.3f}")
-    return rt, rm
+    print(f"\n{title}: {len(results[names[0]])} rounds")
+    print(f"  {'':16} {'first frame ms':>15} {'(min':>8} {'max)':>8} {'peak RSS MiB':>13}"
+          f" {'CPU ms':>8} {'M instructions':>15}")
+    for name in names:
+        times = [t for t, _, _ in results[name]]
+        rss = statistics.median(k for _, k, _ in results[name]) / 1024
+        cpu = statistics.median(c for _, _, c in results[name])
+        count = counts.get(name)
+        figures[name] = (statistics.median(times), rss, cpu, count)
+        shown = f"{count / 1e6:15.1f}" if count else f"{'-':>15}"
+        print(f"  {name:16} {figures[name][0]:15.1f} {min(times):8.1f} {max(times):8.1f}"
+              f" {rss:13.1f} {cpu:8.1f} {shown}")
+    for i, subject in enumerate(names):
+        for reference in names[:i]:
+            s, r = figures[subject], figures[reference]
+            ratio = (f"{s[3] / r[3]:15.3f}" if s[3] and r[3] else f"{'-':>15}")
+            print(f"  {subject + ' / ' + reference:16} {s[0] / r[0]:15.3f} {'':8} {'':8}"
+                  f" {s[1] / r[1]:13.3f} {s[2] / r[2]:8.3f} {ratio}")
+    return figures
 
 
 def main():
@@ -163,38 +205,71 @@ def main():
     parser.add_argument("--warmup", type=int, default=3)
     parser.add_argument("--platform", action="append", choices=["xvfb", "offscreen"],
                         help="platform to measure on (default: both)")
+    parser.add_argument("--fonts", action="append", choices=["lab", "full"],
+                        help="font set to measure with (default: both)")
+    parser.add_argument("--full-fonts", metavar="FONTS.CONF",
+                        help="the fontconfig file of the full font set (made by fonts.sh)")
+    parser.add_argument("--face", default="IPAPGothic",
+                        help="the reference's face, by any of its names (default: IPAPGothic, "
+                             "the program's designed face as installed)")
+    parser.add_argument("--lang", default="ja_JP.UTF-8", help="LANG for every run")
+    parser.add_argument("--no-instructions", action="store_true",
+                        help="skip the instruction counts (callgrind)")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
-                        help="extra environment for both programs")
+                        help="extra environment for every program")
     parser.add_argument("--breakdown", action="store_true",
-                        help="also run the bare window showing the program's Japanese texts "
-                             "in its font (bare --japanese), the share drawing Japanese costs")
+                        help="also run the bare window showing the reference's Japanese texts "
+                             "in the program's font (bare --japanese)")
     args = parser.parse_args()
     added_env = dict(item.split("=", 1) for item in args.env)
-    programs = [("bare", [os.path.abspath(args.bare)], False),
-                ("Calendar", [os.path.abspath(args.program)], True)]
-    extra = ("bare+ja",) if args.breakdown else ()
-    if args.breakdown:
-        programs.insert(1, ("bare+ja", [os.path.abspath(args.bare), "--japanese"], False))
+    font_sets = args.fonts or ["lab", "full"]
+    if "full" in font_sets and not args.full_fonts:
+        parser.error("the full font set needs --full-fonts (bench/startup/run makes it)")
 
     summary = []
-    for platform in args.platform or ["xvfb", "offscreen"]:
-        xvfb = None
-        try:
-            if platform == "xvfb":
-                xvfb, display = start_xvfb()
-                env = base_environment({"QT_QPA_PLATFORM": "xcb", "DISPLAY": display, **added_env})
-            else:
-                env = base_environment({"QT_QPA_PLATFORM": "offscreen", **added_env})
-            results = measure(platform, programs, env, args.rounds, args.warmup)
-            summary.append((platform, *report(platform, results, "bare", "Calendar", extra)))
-        finally:
-            if xvfb is not None:
-                xvfb.terminate()
-                xvfb.wait()
+    for fonts in font_sets:
+        font_env = {"LANG": args.lang, **added_env}
+        if fonts == "full":
+            font_env["FONTCONFIG_FILE"] = os.path.abspath(args.full_fonts)
+        probe_env = base_environment(font_env)
+        face = listed_family(args.face, probe_env)
+        if face is None:
+            raise RunError(f"the reference's face {args.face} is not installed")
+        print(f"\nfonts {fonts}: {font_count(probe_env)} fonts (fc-list); "
+              f"the reference asks for \"{face}\"")
+        bare = os.path.abspath(args.bare)
+        programs = [("bare", [bare], False), ("ref", [bare, "--face", face], False)]
+        if args.breakdown:
+            programs.append(("bare+ja", [bare, "--japanese"], False))
+        programs.append(("Calendar", [os.path.abspath(args.program)], True))
+        names = [name for name, _, _ in programs]
+        for platform in args.platform or ["xvfb", "offscreen"]:
+            xvfb = None
+            try:
+                if platform == "xvfb":
+                    xvfb, display = start_xvfb()
+                    env = base_environment({"QT_QPA_PLATFORM": "xcb", "DISPLAY": display,
+                                            **font_env})
+                else:
+                    env = base_environment({"QT_QPA_PLATFORM": "offscreen", **font_env})
+                results = measure(programs, env, args.rounds, args.warmup)
+                counts = ({} if args.no_instructions else
+                          {name: instructions(argv, env) for name, argv, _ in programs})
+                figures = report(f"{platform}, fonts {fonts}", results, counts, names)
+                summary.append((platform, fonts, figures["Calendar"], figures["ref"]))
+            finally:
+                if xvfb is not None:
+                    xvfb.terminate()
+                    xvfb.wait()
 
-    print("\nsummary (Calendar / bare, medians): goal time <= 1.15, peak RSS <= 1.10")
-    for platform, rt, rm in summary:
-        print(f"  {platform:10} time {rt:.3f}   peak RSS {rm:.3f}")
+    print("\nsummary (Calendar / ref, medians): goal first frame <= 1.10")
+    for platform, fonts, subject, reference in summary:
+        count = (f"   instructions {subject[3] / reference[3]:.3f}"
+                 f" ({subject[3] / 1e6:.1f} M / {reference[3] / 1e6:.1f} M)"
+                 if subject[3] and reference[3] else "")
+        print(f"  {platform:10} {fonts:5} time {subject[0] / reference[0]:.3f}"
+              f" ({subject[0]:.1f} / {reference[0]:.1f} ms)   peak RSS"
+              f" {subject[1] / reference[1]:.3f}{count}")
     return 0
 
 

@@ -36,6 +36,11 @@ TForm1::TForm1() : TForm("カレンダー Virsion 2.0"_sj, 362, 323) {
     if (placedCode_) PlaceWindow(*placedCode_);
   };
   platform::Dispatch([this] { FormCreate(); });
+  built_ = true;
+}
+
+void TForm1::FinishFirstSave() {
+  platform::Dispatch([this] { firstSync_.Finish(); });
 }
 
 void TForm1::FormCreate() {
@@ -109,7 +114,7 @@ void TForm1::CopyBaseDateToBirthDate() {
 void TForm1::LoadOrCreateSettings() {
   std::string lines = Memo1->Text();
   try {
-    settings::LoadOrCreate(lines);
+    settings::LoadOrCreate(lines, built_ ? nullptr : &firstSync_);
   } catch (...) {
     // A failed first save has left "5" and "0" in `lines` all the same; a
     // failed load has left them as they were.

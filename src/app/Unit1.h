@@ -18,6 +18,7 @@
 #include "platform/radiogroup.h"
 #include "platform/spinedit.h"
 #include "platform/tabset.h"
+#include "settings/settings_file.h"
 
 // The offset of the era chosen last (Western year of its year 0); 0 at start.
 extern std::int32_t EraOffset;
@@ -89,6 +90,10 @@ class TForm1 : public platform::TForm {
 
   // The start-up sequence, also run again after the settings are saved.
   void FormCreate();
+  // Syncs the default file that the first start wrote, once the window has
+  // been shown; a failure is reported in the error box. Nothing to do when the
+  // start loaded a file.
+  void FinishFirstSave();
 
   void TabSet1Change(int newTab, bool& allowChange);
   void Button1Click();
@@ -165,6 +170,11 @@ class TForm1 : public platform::TForm {
   // A month or day field's reaction: 0 or below becomes `highest`, above it
   // becomes 1 (each test reads the field afresh), then the age update.
   void WrapAndUpdate(platform::TSpinEdit* field, std::int32_t highest);
+
+  // The default file's sync, from the start-up sequence run while the window
+  // is built (the only one that may leave it for later), until FinishFirstSave.
+  settings::DeferredSync firstSync_;
+  bool built_ = false;
   // The base and birth dates as the fields read now (birth year: the
   // Western year field).
   daterules::DateTriple BaseDate() const;

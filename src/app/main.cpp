@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
   // reports its own and goes on) is shown in the error box and ends the run.
   std::unique_ptr<TForm1> form;
   if (!platform::RunStartStep([&form] { form = std::make_unique<TForm1>(); })) return EXIT_FAILURE;
+  // The first start's default file is synced once the window is on screen.
+  platform::AfterFirstFrame(*form, [&form] { form->FinishFirstSave(); });
   platform::ReportFirstFrameIfAsked(*form);
   form->show();
   return QApplication::exec();

@@ -7,13 +7,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
 
+// One per window, holding everything that waits for its first frame.
 class FirstFrameProbe : public QObject {
  public:
-  explicit FirstFrameProbe(QWidget& window) : QObject(&window), window_(window) {}
+  static constexpr const char* kName = "calendar-first-frame-probe";
+
+  explicit FirstFrameProbe(QWidget& window) : QObject(&window), window_(window) {
+    setObjectName(kName);
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  // The window's probe, made on first use. (Found by name: without its own
+  // meta-object the class cannot be told from other children by type.)
+  static FirstFrameProbe& Of(QWidget& window) {
+    QObject* probe = window.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly);
+    return probe ? *static_cast<FirstFrameProbe*>(probe) : *new FirstFrameProbe(window);
+  }
+
+  // At the frame itself, in the order given.
+  void AtFrame(std::function<void()> call) { atFrame_.push_back(std::move(call)); }
 
  protected:
   // Installed on the application, since the native window does not exist yet
@@ -33,34 +52,45 @@ class FirstFrameProbe : public QObject {
     forwarding_ = true;
     watched->event(event);
     forwarding_ = false;
-    if (painted_) Report();
+    if (painted_) {
+      done_ = true;
+      QCoreApplication::instance()->removeEventFilter(this);
+      for (const auto& call : atFrame_) call();
+    }
     return true;
   }
 
  private:
-  void Report() {
-    done_ = true;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(stderr, "first-frame %lld\n",
-                 static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    std::fflush(stderr);
-    // Ends the run here, so that only start-up work is counted (time, peak
-    // memory, profiles).
-    std::_Exit(0);
-  }
-
   QWidget& window_;
+  std::vector<std::function<void()>> atFrame_;
   bool painted_ = false;
   bool forwarding_ = false;
   bool done_ = false;
 };
 
+void ReportAndEnd() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::fprintf(stderr, "first-frame %lld\n",
+               static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  std::fflush(stderr);
+  // Ends the run here, so that only start-up work is counted (time, peak
+  // memory, profiles).
+  std::_Exit(0);
+}
+
 }  // namespace
+
+void AfterFirstFrame(QWidget& window, std::function<void()> then) {
+  // Queued, so that it runs after the event of the frame, not inside it.
+  FirstFrameProbe::Of(window).AtFrame([&window, then = std::move(then)] {
+    QMetaObject::invokeMethod(&window, then, Qt::QueuedConnection);
+  });
+}
 
 void ReportFirstFrameIfAsked(QWidget& window) {
   if (!qEnvironmentVariableIsSet("CALENDAR_REPORT_FIRST_FRAME")) return;
-  QCoreApplication::instance()->installEventFilter(new FirstFrameProbe(window));
+  FirstFrameProbe::Of(window).AtFrame(ReportAndEnd);
 }
 
 }  // namespace platform

@@ -84,11 +84,25 @@ void TTabSet::paintEvent(QPaintEvent*) {
   // The line the tabs hang from, under the page above.
   p.setPen(pal.color(QPalette::Shadow));
   p.drawLine(0, 0, width() - 1, 0);
-  p.setFont(font());
+  // An unselected tab is drawn a pixel lower and two shorter than its place;
+  // its caption's box, clear of the tab's lines in any face.
+  const auto textBox = [](const QRect& tab) { return tab.adjusted(2, 1, -2, -2); };
+  const auto unselected = [](QRect tab) { return tab.adjusted(0, 1, 0, -2); };
+  // Every caption in one size, the largest at which each fits the shorter,
+  // unselected kind of tab, so that the selected tab's caption is not the
+  // only one at full size. (Drawn from the font's own height, scaled where
+  // that is what Qt would draw: no font engine of the smaller height.)
+  int captionSize = font().pixelSize();
+  for (int i = 0; i < TabCount(); ++i) {
+    const FittedText fitted = FitText(font(), labels_[static_cast<std::size_t>(i)],
+                                      textBox(unselected(rects_[static_cast<std::size_t>(i)])),
+                                      Qt::AlignCenter);
+    captionSize = std::min(captionSize, fitted.font.pixelSize());
+  }
   for (int i = 0; i < TabCount(); ++i) {
     QRect r = rects_[static_cast<std::size_t>(i)];
     const bool selected = i == tabIndex_;
-    if (!selected) r.adjust(0, 1, 0, -2);
+    if (!selected) r = unselected(r);
     p.fillRect(r.adjusted(1, 0, -1, -1), pal.color(QPalette::Button));
     p.setPen(pal.color(QPalette::Shadow));
     p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
@@ -101,9 +115,8 @@ void TTabSet::paintEvent(QPaintEvent*) {
       p.drawLine(r.left() + 1, 1, r.left() + 1, r.bottom() - 1);
     }
     p.setPen(pal.color(QPalette::ButtonText));
-    // Clear of the tab's lines in any face.
-    DrawFittedText(p, font(), r.adjusted(2, 1, -2, -2), Qt::AlignCenter,
-                   labels_[static_cast<std::size_t>(i)]);
+    DrawFittedText(p, font(), textBox(r), Qt::AlignCenter, labels_[static_cast<std::size_t>(i)],
+                   captionSize);
   }
 }
 

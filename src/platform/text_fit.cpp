@@ -6,11 +6,15 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include "platform/scaled_text.h"
 
 namespace platform {
 namespace {
 
 constexpr int kNarrowestStretch = 50;  // QFont's "ultra condensed"
+constexpr int kSmallestPixelSize = 6;
 
 // Where a text starts whose ink runs from start + inkFirst to start + inkLast
 // (pixels, both included), so that the ink lies within [low, high]: `start`
@@ -22,40 +26,81 @@ int Clamp(int start, int inkFirst, int inkLast, int low, int high) {
   return start;
 }
 
-}  // namespace
+// The largest character height, from `own` down to kSmallestPixelSize, at
+// which `inkHeightAt` (the height of a text's ink at a character height) is
+// at most `height`; `ownInkHeight` is its ink at `own`. Rather than trying
+// the heights one by one from the top, the search starts where the ink's
+// proportion puts it (ink grows with the character height) and steps from
+// there to the same answer: each height tried costs a font engine where the
+// text cannot be scaled (scaled_text.h).
+template <typename InkHeightAt>
+int LargestFitting(int own, int ownInkHeight, int height, InkHeightAt inkHeightAt) {
+  if (ownInkHeight <= height || own <= kSmallestPixelSize) return own;
+  const int guess = static_cast<int>(std::floor(static_cast<double>(own) * height / ownInkHeight));
+  int size = std::clamp(guess, kSmallestPixelSize, own - 1);
+  while (size > kSmallestPixelSize && inkHeightAt(size) > height) --size;
+  while (size + 1 < own && inkHeightAt(size + 1) <= height) ++size;
+  return size;
+}
 
-FittedText FitText(const QFont& font, const QString& text, const QRect& box,
-                   Qt::Alignment alignment) {
+// The ink as drawn: antialiasing may tint one pixel beyond the glyphs'
+// outlines.
+QRect InkOf(const QRect& tightBounds) { return tightBounds.adjusted(-1, -1, 1, 1); }
+
+ScaledText::Metrics MetricsOf(const QFont& font, const QString& text) {
+  const QFontMetrics m(font);
+  return {m.tightBoundingRect(text), m.horizontalAdvance(text), m.ascent(), m.height()};
+}
+
+// FitText, at most `largest` pixels high; `scaled` is set where the text is
+// drawn at a character height other than its font's and can be scaled from
+// the font's own.
+FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Alignment alignment,
+               int largest, std::optional<ScaledText>& scaled) {
   FittedText fitted{font, {}};
-  // The ink as drawn: antialiasing may tint one pixel beyond the glyphs'
-  // outlines.
-  auto inkOf = [&text](const QFontMetrics& m) {
-    return m.tightBoundingRect(text).adjusted(-1, -1, 1, 1);
-  };
-  QFontMetrics metrics(fitted.font);
-  QRect ink = inkOf(metrics);
+  ScaledText::Metrics metrics = MetricsOf(font, text);
+  QRect ink = InkOf(metrics.tightBounds);
+  const int own = font.pixelSize();
+  const int start = std::clamp(largest, kSmallestPixelSize, own);
   // Taller than the box (a face whose ideographs fill more of the em than the
-  // design face's): a pixel smaller at a time until it fits.
-  while (ink.height() > box.height() && fitted.font.pixelSize() > 6) {
-    fitted.font.setPixelSize(fitted.font.pixelSize() - 1);
-    metrics = QFontMetrics(fitted.font);
-    ink = inkOf(metrics);
+  // design face's), or to be drawn smaller: the largest character height up
+  // to `largest` at which it fits.
+  if (own > kSmallestPixelSize && (start < own || ink.height() > box.height())) {
+    scaled.emplace(font, text, metrics);
+    auto metricsAt = [&font, &text, &scaled](int size) {
+      if (scaled->Usable()) return scaled->At(size);
+      QFont smaller = font;
+      smaller.setPixelSize(size);
+      return MetricsOf(smaller, text);
+    };
+    const int startInk = start == own ? ink.height() : InkOf(metricsAt(start).tightBounds).height();
+    const int size = LargestFitting(start, startInk, box.height(), [&metricsAt](int s) {
+      return InkOf(metricsAt(s).tightBounds).height();
+    });
+    if (size != own) {
+      fitted.font.setPixelSize(size);
+      metrics = metricsAt(size);
+      ink = InkOf(metrics.tightBounds);
+    } else {
+      scaled.reset();
+    }
   }
   if (ink.width() > box.width() && ink.width() > 0) {
+    scaled.reset();  // drawn in the narrowed font
     const int stretch = std::max(kNarrowestStretch,
                                  static_cast<int>(std::floor(100.0 * box.width() / ink.width())));
     for (int s = stretch; s >= kNarrowestStretch; --s) {
       fitted.font.setStretch(s);
-      metrics = QFontMetrics(fitted.font);
-      ink = inkOf(metrics);
+      metrics = MetricsOf(fitted.font, text);
+      ink = InkOf(metrics.tightBounds);
       if (ink.width() <= box.width()) break;
     }
   }
-  const int advance = metrics.horizontalAdvance(text);
-  int x = (alignment & Qt::AlignHCenter) ? box.left() + (box.width() - advance) / 2 : box.left();
+  int x = (alignment & Qt::AlignHCenter) ? box.left() + (box.width() - metrics.advance) / 2
+                                         : box.left();
   int y = (alignment & Qt::AlignVCenter)
-              ? box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent()
-              : box.top() + metrics.ascent();
+              ? box.top() + (box.height() - metrics.height) / 2 + metrics.ascent
+              : box.top() + metrics.ascent;
   if (!ink.isEmpty()) {
     x = Clamp(x, ink.left(), ink.right(), box.left(), box.right());
     y = Clamp(y, ink.top(), ink.bottom(), box.top(), box.bottom());
@@ -64,10 +109,24 @@ FittedText FitText(const QFont& font, const QString& text, const QRect& box,
   return fitted;
 }
 
+}  // namespace
+
+FittedText FitText(const QFont& font, const QString& text, const QRect& box,
+                   Qt::Alignment alignment) {
+  std::optional<ScaledText> scaled;
+  return Fit(font, text, box, alignment, font.pixelSize(), scaled);
+}
+
 void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box, Qt::Alignment alignment,
-                    const QString& text) {
+                    const QString& text, int largestPixelSize) {
   if (text.isEmpty()) return;
-  const FittedText fitted = FitText(font, text, box, alignment);
+  std::optional<ScaledText> scaled;
+  const FittedText fitted = Fit(font, text, box, alignment,
+                                largestPixelSize > 0 ? largestPixelSize : font.pixelSize(), scaled);
+  if (scaled && scaled->Usable()) {
+    scaled->Draw(painter, fitted.baseline, fitted.font.pixelSize());
+    return;
+  }
   painter.setFont(fitted.font);
   painter.drawText(fitted.baseline, text);
 }
@@ -81,15 +140,20 @@ void FitLineEdit(QLineEdit& edit, const QString& sample) {
   const int frame = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
   const QRect inner = edit.rect().adjusted(frame, frame, -frame, -frame);
   const QRect box = inner.adjusted(0, 1, 0, -1);
-  QFont font = edit.font();
-  QFontMetrics metrics(font);
-  QRect ink = metrics.tightBoundingRect(sample).adjusted(-1, -1, 1, 1);
-  while (ink.height() > box.height() && font.pixelSize() > 6) {
-    font.setPixelSize(font.pixelSize() - 1);
-    metrics = QFontMetrics(font);
-    ink = metrics.tightBoundingRect(sample).adjusted(-1, -1, 1, 1);
-  }
-  if (font != edit.font()) edit.setFont(font);
+  // A line edit lays out its text itself, in a font of the height chosen.
+  const QFont& own = edit.font();
+  auto inkHeightAt = [&own, &sample](int size) {
+    QFont font = own;
+    font.setPixelSize(size);
+    return InkOf(QFontMetrics(font).tightBoundingRect(sample)).height();
+  };
+  QFont font = own;
+  font.setPixelSize(LargestFitting(own.pixelSize(),
+                                   InkOf(QFontMetrics(own).tightBoundingRect(sample)).height(),
+                                   box.height(), inkHeightAt));
+  const QFontMetrics metrics(font);
+  const QRect ink = InkOf(metrics.tightBoundingRect(sample));
+  if (font.pixelSize() != own.pixelSize()) edit.setFont(font);
   const int baseline = inner.top() + (inner.height() - metrics.height() + 1) / 2 + metrics.ascent();
   int wanted = baseline;
   if (wanted + ink.bottom() > box.bottom()) wanted = box.bottom() - ink.bottom();

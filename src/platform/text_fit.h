@@ -32,9 +32,12 @@ struct FittedText {
 FittedText FitText(const QFont& font, const QString& text, const QRect& box,
                    Qt::Alignment alignment);
 
-// Draws `text` fitted into `box` with the painter's pen.
+// Draws `text` fitted into `box` with the painter's pen; with
+// `largestPixelSize`, at most that high, as if `font` were that high (drawn
+// from `font`'s own engine where it can be scaled, without making one of that
+// height).
 void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box, Qt::Alignment alignment,
-                    const QString& text);
+                    const QString& text, int largestPixelSize = 0);
 
 }  // namespace platform
 

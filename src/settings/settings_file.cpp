@@ -1,19 +1,25 @@
 #include "settings/settings_file.h"
 
-#include <unistd.h>
-
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "settings/file_calls.h"
+#include "settings/save_errors.h"
 #include "settings/working_lines.h"
 #include "text/errors.h"
 #include "text/sjis.h"
 
 namespace settings {
 using namespace text::literals;
+
+void ThrowCannotCreate() {
+  throw text::FileError(text::Format("ファイル %s を作成できません"_sj, kFileName));
+}
+
+void ThrowWriteError() { throw text::FileError("ストリームへの書き込みエラー"_sj); }
 
 namespace {
 
@@ -24,39 +30,11 @@ std::filesystem::file_status Status() {
   return std::filesystem::status(std::filesystem::path(kFileName), ignored);
 }
 
-[[noreturn]] void ThrowCannotCreate() {
-  throw text::FileError(text::Format("ファイル %s を作成できません"_sj, kFileName));
-}
-
-[[noreturn]] void ThrowWriteError() { throw text::FileError("ストリームへの書き込みエラー"_sj); }
-
-// The whole text into an open, unbuffered file: write() then reports the bytes
-// that really reached the file; a buffered flush may drop the rest of a short
-// write unnoticed.
-void WriteAll(QFileDevice& file, std::string_view text) {
-  const qint64 size = qint64(text.size());
-  if (file.write(text.data(), size) != size) ThrowWriteError();
-}
-
-// Truncates the existing file and writes the text into it. Nothing is left to
-// fall back on: a write that stops part-way leaves the bytes written so far.
-void WriteInPlace(std::string_view text) {
-  QFile file(FileName());
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-    ThrowCannotCreate();
-  }
-  WriteAll(file, text);
-  // As durable as the replacing save, which syncs before it renames; a
-  // failed sync is not reported by either.
-  ::fsync(file.handle());
-}
-
 bool FileExists() { return std::filesystem::is_regular_file(Status()); }
 
-// The file's text after line-break adjustment. Reading stops one byte past the memo's limit: adjustment never shortens a
-// text before its NUL and the text adjusted so far is a prefix of the whole
-// adjusted text, so a text over the limit is known by then, however large the
-// file.
+// The file's text after line-break adjustment. Reading stops one byte past the memo's limit:
+// adjustment never shortens a text before its NUL and the text adjusted so far is a prefix of the
+// whole adjusted text, so a text over the limit is known by then, however large the file.
 std::string Load() {
   QFile file(FileName());
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -77,7 +55,28 @@ std::string Load() {
 
 }  // namespace
 
-void LoadOrCreate(std::string& text) {
+DeferredSync::~DeferredSync() { SyncSilently(); }
+
+void DeferredSync::SyncSilently() {
+  if (!Pending()) return;
+  calls_->fsync(fd_);
+  calls_->close(std::exchange(fd_, -1));
+}
+
+void DeferredSync::Adopt(const FileCalls& calls, int fd) {
+  SyncSilently();
+  calls_ = &calls;
+  fd_ = fd;
+}
+
+void DeferredSync::Finish() {
+  if (!Pending()) return;
+  const int fd = std::exchange(fd_, -1);
+  const bool synced = calls_->fsync(fd) == 0;
+  if (calls_->close(fd) != 0 || !synced) ThrowWriteError();
+}
+
+void LoadOrCreate(std::string& text, DeferredSync* firstSync) {
   if (FileExists()) {
     text = Load();
     return;
@@ -85,40 +84,9 @@ void LoadOrCreate(std::string& text) {
   text.clear();
   AddLine(text, "5");
   AddLine(text, "0");
-  Save(text);
+  SaveWith(SystemFileCalls(), text, firstSync);
 }
 
-void Save(std::string_view text) {
-  const auto status = Status();
-  const bool exists = std::filesystem::exists(status);
-  if (exists) {
-    if (!std::filesystem::is_regular_file(status)) ThrowCannotCreate();
-    // Replacing by rename needs only a writable directory, so a read-only
-    // file must be refused here: ask the file itself whether it may be
-    // written (opened to append, so nothing is truncated). QSaveFile of Qt
-    // 6.4 refuses it as well, but does not promise to.
-    QFile probe(FileName());
-    if (!probe.open(QIODevice::Append)) ThrowCannotCreate();
-  }
-  // First choice: a new file beside the old one that replaces it once every
-  // byte is written. QSaveFile's own direct-write fallback is off: it covers
-  // only a directory refusing the new file with EACCES, not one refusing it
-  // otherwise (an immutable directory) nor a rename that is refused.
-  QSaveFile file(FileName());
-  file.setDirectWriteFallback(false);
-  if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    // On a short write the temporary file is discarded (no commit), and the
-    // old file stays untouched.
-    WriteAll(file, text);
-    if (file.commit()) return;
-    if (!exists) ThrowWriteError();
-    // The new file could not take the old one's place (a sticky directory
-    // and someone else's file): the old file is written itself.
-  } else if (!exists) {
-    ThrowCannotCreate();  // no file, and none can be made
-  }
-  // The directory takes no new file, but the old file may be written.
-  WriteInPlace(text);
-}
+void Save(std::string_view text) { SaveWith(SystemFileCalls(), text); }
 
 }  // namespace settings

@@ -2,9 +2,10 @@
 //
 // The bare name is looked up in the process's current directory at the moment
 // of each call; no path is built. A save writes the new bytes to a temporary
-// file beside the old one, which replaces it only once every byte is written,
-// so that a failed save leaves the old file as it was. Where no new file can
-// take the old one's place, the old file itself is written over instead.
+// file beside the old one, which replaces it only once every byte is written
+// and synced, so that a failed save leaves the old file as it was. Only where
+// the directory refuses that by its permissions is the old file itself
+// written over instead.
 #pragma once
 
 #include <string>
@@ -13,6 +14,36 @@
 namespace settings {
 
 inline constexpr std::string_view kFileName = "Calendar.ini";
+
+struct FileCalls;
+
+// The sync of a first "Calendar.ini", left until the window has been shown:
+// with no old file there is nothing a lost write could cost but the default
+// lines, so the start need not wait for the disk. Holds the new file open
+// until then.
+class DeferredSync {
+ public:
+  DeferredSync() = default;
+  DeferredSync(const DeferredSync&) = delete;
+  DeferredSync& operator=(const DeferredSync&) = delete;
+  // Syncs what is still pending; a failure can no longer be reported.
+  ~DeferredSync();
+
+  bool Pending() const { return fd_ >= 0; }
+  // Syncs the file and lets it go; raises "ストリームへの書き込みエラー" when
+  // the sync fails (the file stays: there is nothing to go back to). Does
+  // nothing when no sync is pending.
+  void Finish();
+
+ private:
+  friend void SaveWith(const FileCalls& calls, std::string_view text, DeferredSync* firstSync);
+  // Takes over the open file `fd`, syncing (silently) one still pending.
+  void Adopt(const FileCalls& calls, int fd);
+  void SyncSilently();
+
+  const FileCalls* calls_ = nullptr;
+  int fd_ = -1;
+};
 
 // The start-up's first step on `text`: if a regular file named
 // "Calendar.ini" exists, its bytes after line-break adjustment replace `text`.
@@ -23,24 +54,33 @@ inline constexpr std::string_view kFileName = "Calendar.ini";
 // be opened for reading and the memo-limit error when its text is too large;
 // on these errors `text` is left as it was. A read that stops short after
 // opening is not an error: the bytes read so far are used. Errors of Save pass
-// through.
-void LoadOrCreate(std::string& text);
+// through. With `firstSync`, the default file's sync is left to it (the file
+// is written and in place all the same).
+void LoadOrCreate(std::string& text, DeferredSync* firstSync = nullptr);
 
-// Writes `text` byte for byte as the whole content of "Calendar.ini",
-// keeping an existing file's permissions; a symbolic link of that name stays
-// a link, and its target is written.
-// The new text goes to a temporary file that replaces the old file. Where that
-// cannot be done (the directory takes no new file, or the old file may not be
-// replaced, as in a sticky directory when someone else owns it) but the old
-// file may be written, it is truncated and written in place, as an ordinary
-// save would: nothing such a save allows is refused.
+// Writes `text` byte for byte as the whole content of "Calendar.ini"; a
+// symbolic link of that name stays a link, and the file it ends at is written.
+// The text goes to a new file beside the old one, named after it with
+// ".calendar-save-" and six letters or digits, which takes the old file's
+// owner and group where the saver may give them (root may; anyone else keeps
+// the group when it is one of their own) and its twelve mode bits, is synced,
+// and then renamed over the old file: until that rename the old file is
+// untouched, after it the new one is complete. New files of that pattern left
+// by an earlier save that was ended before its rename, and last written more
+// than a minute ago, are removed first.
+// Only where the directory refuses the new file or the rename by its
+// permissions (EACCES, EPERM, EROFS; a sticky directory and someone else's
+// file) and the old file may be written, is the old file truncated and
+// written in place.
 // Raises "ファイル Calendar.ini を作成できません" when the file cannot be created
 // or written: the existing file is not writable (read-only), the name is a
-// directory or other non-file, or there is no file and the directory does not
-// take one.
-// Raises "ストリームへの書き込みエラー" when fewer bytes could be written than
-// the text holds. Through a temporary file, the old file then stays exactly as
-// it was; written in place, it is left holding the bytes that were written.
+// directory or other non-file or a loop of links, or there is no file and none
+// can be made.
+// Raises "ストリームへの書き込みエラー" when the new file cannot be made, fully
+// written, synced or renamed for any other reason (a full disk, a quota, a
+// failing device): the new file is removed and the old file stays exactly as
+// it was. Written in place, a failed write or sync is reported the same way
+// and leaves the file holding the bytes that were written.
 void Save(std::string_view text);
 
 }  // namespace settings

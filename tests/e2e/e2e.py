@@ -259,11 +259,11 @@ def clipboard_text():
 
 
 class Screenshot:
-    """The whole screen as another program captures it (ImageMagick's
-    import), pixel by pixel."""
+    """The whole screen, or one window (an X window id), as another program
+    captures it (ImageMagick's import), pixel by pixel."""
 
-    def __init__(self):
-        result = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+    def __init__(self, window="root"):
+        result = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"],
                                 capture_output=True, timeout=30, stdin=subprocess.DEVNULL)
         if result.returncode != 0:
             raise RuntimeError(f"import failed: {result.stderr.decode(errors='replace').strip()}")

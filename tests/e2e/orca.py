@@ -288,10 +288,10 @@ def age_actions(walk, today):
     walk.hears("Tab", field("誕生日", "月", today.month), "Tab")
     walk.hears("Tab", field("誕生日", "日", today.day), "Tab")
     walk.hears("Tab", era_item("西暦"), "Tab to the era group")
-    walk.hears("Down", era_item("平成"), "Down in the era group")
+    walk.hears("Down", era_item("令和"), "Down in the era group")
     for expected in age_stops(today)[4:]:
         walk.hears("Tab", expected, "Tab")
-    walk.hears_pattern("Tab", re.escape("誕生日 年 ") + r"\d+ \$l", "Tab round to 誕生日 年 after 平成")
+    walk.hears_pattern("Tab", re.escape("誕生日 年 ") + r"\d+ \$l", "Tab round to 誕生日 年 after 令和")
 
 
 def settings_actions(report, walk, directory, today):

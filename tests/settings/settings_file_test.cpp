@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "settings/child.h"
+#include "settings/fresh_directory.h"
 #include "settings/working_lines.h"
 #include "support/errors.h"
 #include "support/files.h"
@@ -33,74 +35,7 @@ const std::string kCannotCreate = "ファイル Calendar.ini を作成できま�
 const std::string kWriteError = "ストリームへの書き込みエラー";
 const std::string kTooLarge = "文字列の大きさが メモ の制限を越えました";
 
-// What a call made in a child process raised.
-struct ChildOutcome {
-  bool ran = false;     // false: the child could not take the wanted identity
-  std::string message;  // as ErrorOf
-};
-
-// Runs `call` in a forked child, after `prepare` has set the child up. With
-// `unprivileged`, a child of root first becomes "nobody": root reads and writes
-// files whatever their permission bits, so only an ordinary user meets them.
-ChildOutcome RunInChild(const std::function<void()>& call, bool unprivileged,
-                        const std::function<void()>& prepare = {}) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    bool ready = true;
-    if (unprivileged && geteuid() == 0) {
-      const passwd* nobody = getpwnam("nobody");
-      const uid_t uid = nobody ? nobody->pw_uid : 65534;
-      const gid_t gid = nobody ? nobody->pw_gid : 65534;
-      ready = setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
-    }
-    std::string report = "-";
-    if (ready) {
-      if (prepare) prepare();
-      report = "+" + ErrorOf(call);
-    }
-    [[maybe_unused]] const auto written = write(fds[1], report.data(), report.size());
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string report;
-  char buffer[256];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, std::size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (report.empty() || report[0] != '+') return {};
-  return {true, report.substr(1)};
-}
-
-// Each test runs in a fresh, empty current directory of its own.
-class SettingsFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "calendar-settings-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
-  }
-  // Lets the unprivileged child in; `perms` for the directory itself.
-  void OpenDirectory(fs::perms perms) { fs::permissions(dir_, perms); }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    return names;
-  }
-
-  fs::path previous_;
-  fs::path dir_;
-};
+using SettingsFileTest = FreshDirectoryTest;
 
 TEST_F(SettingsFileTest, FirstStartWritesTheDefaultFile) {
   std::string text = "old\r\n";
@@ -122,7 +57,8 @@ TEST_F(SettingsFileTest, LoadsAdjustedBytesAndSavesThemBack) {
       {"lone LF, no final break", "\x37\x0A\x31", "\x37\x0D\x0A\x31"},
       {"lone CR", "3\r1\r", "3\r\n1\r\n"},
       {"NUL ends the text", "9\r\n1\r\n\0junk"s, "9\r\n1\r\n"},
-      {"invalid Shift-JIS extra line", "5\r\n0\r\n" + invalidSjis + "\n", "5\r\n0\r\n" + invalidSjis + "\r\n"},
+      {"invalid Shift-JIS extra line", "5\r\n0\r\n" + invalidSjis + "\n",
+       "5\r\n0\r\n" + invalidSjis + "\r\n"},
       {"empty file", "", ""},
       {"one line", "5\r\n", "5\r\n"},
   };
@@ -139,9 +75,9 @@ TEST_F(SettingsFileTest, LoadsAdjustedBytesAndSavesThemBack) {
 
 struct LimitRow {
   const char* name;
-  std::string head;            // the file's first bytes
-  std::uintmax_t sparseSize;   // then grown to this size with zero bytes, if larger
-  std::string error;           // "" when it loads
+  std::string head;           // the file's first bytes
+  std::uintmax_t sparseSize;  // then grown to this size with zero bytes, if larger
+  std::string error;          // "" when it loads
   std::size_t loadedSize;
 };
 
@@ -152,7 +88,8 @@ TEST_F(SettingsFileTest, RefusesTextsBeyondTheMemoLimit) {
       {"exactly the limit", std::string(limit, 'x'), 0, "", limit},
       {"one byte more", std::string(limit + 1, 'x'), 0, kTooLarge, 0},
       {"over only after adjustment", std::string(limit / 2 + 1, '\n'), 0, kTooLarge, 0},
-      {"under after the NUL cut", "5\r\n0\r\n" + std::string(1, '\0') + std::string(limit, 'x'), 0, "", 6},
+      {"under after the NUL cut", "5\r\n0\r\n" + std::string(1, '\0') + std::string(limit, 'x'), 0,
+       "", 6},
       {"100 MB, text at the start", std::string(limit + 100, 'x'), hundredMegabytes, kTooLarge, 0},
       {"100 MB of zeros after the text", "7\r\n1\r\n", hundredMegabytes, "", 6},
   };
@@ -188,7 +125,12 @@ TEST_F(SettingsFileTest, UnreadableFileCannotBeOpened) {
   WriteBytes("5\r\n0\r\n");
   fs::permissions(kName, fs::perms::none);
   OpenDirectory(fs::perms::all);
-  const auto outcome = RunInChild([] { std::string text; LoadOrCreate(text); }, true);
+  const auto outcome = RunInChild(
+      [] {
+        std::string text;
+        LoadOrCreate(text);
+      },
+      true);
   if (!outcome.ran) GTEST_SKIP() << "cannot run as an unprivileged user";
   EXPECT_EQ(outcome.message, kCannotOpen);
 }
@@ -205,7 +147,8 @@ struct RefusedSaveRow {
 TEST_F(SettingsFileTest, ReadOnlyPlacesCannotBeCreated) {
   using fs::perms;
   const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
-  const perms readOnlyDirectory = readOnly | perms::owner_exec | perms::group_exec | perms::others_exec;
+  const perms readOnlyDirectory =
+      readOnly | perms::owner_exec | perms::group_exec | perms::others_exec;
   const RefusedSaveRow rows[] = {
       {"read-only file", true, readOnly, perms::all},
       {"read-only file in a read-only directory", true, readOnly, readOnlyDirectory},
@@ -224,7 +167,12 @@ TEST_F(SettingsFileTest, ReadOnlyPlacesCannotBeCreated) {
     EXPECT_EQ(outcome.message, kCannotCreate) << row.name;
     if (row.withFile) {
       EXPECT_EQ(ReadBytes(), "5\r\n0\r\n") << row.name;
-      const auto loaded = RunInChild([] { std::string text; LoadOrCreate(text); }, true);
+      const auto loaded = RunInChild(
+          [] {
+            std::string text;
+            LoadOrCreate(text);
+          },
+          true);
       EXPECT_EQ(loaded.message, "") << row.name << ": still loads";
     }
     EXPECT_EQ(Entries().size(), row.withFile ? 1u : 0u) << row.name;
@@ -314,7 +262,8 @@ TEST_F(SettingsFileTest, SaveWritesInPlaceWhereNoNewFileCanReplaceTheOld) {
 TEST_F(SettingsFileTest, SaveThroughALinkKeepsTheLinkAndTheTargetsMode) {
   fs::create_directory("real");
   WriteBytes("5\r\n0\r\n", "real/Calendar-target.ini");
-  fs::permissions("real/Calendar-target.ini", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::permissions("real/Calendar-target.ini",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink("real/Calendar-target.ini", kName);
   Save("9\r\n1\r\n");
   EXPECT_TRUE(fs::is_symlink(kName));

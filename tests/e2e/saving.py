@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""Saving Calendar.ini while the program's own system calls fail or it is
+killed half-way, and who owns the file afterwards.
+
+Each run starts the program in a directory of its own whose Calendar.ini
+("5", "2") opens the settings page in the centre, presses 左上 and then
+設定更新 with the pointer (so that the new file holds "7", "2"), and looks at
+the directory afterwards:
+- under strace, one call of the save fails (-e inject=rename/fsync/fchmod,
+  error=...): every failure but the directory's refusal of the rename shows
+  "ストリームへの書き込みエラー." in the error box and leaves the old file's
+  bytes and nothing beside them; a rename refused with EACCES writes the file
+  in place, with no box;
+- with files capped at 5 bytes (RLIMIT_FSIZE, SIGXFSZ ignored) the write stops
+  part-way: the same box, the old file kept;
+- strace kills it (signal=KILL) at the owner, the mode, the sync and the
+  rename: the old file is whole each time; three kills at the rename leave
+  three new files of the program's own pattern, and once they are over a
+  minute old one good save removes them all;
+- a first start whose sync fails (the default file's sync is left until the
+  window has been shown) shows the window, then the write error box; the
+  default file stays;
+- the owner, group and all twelve mode bits survive a save by root
+  (2640 root:nogroup, 0444, someone else's file) and by "nobody" of its own
+  set-group-id file (run through setpriv).
+
+usage: saving.py PROGRAM   (on a display and buses from tests/e2e/run; strace
+       and setpriv on the PATH)
+"""
+
+import os
+import re
+import shutil
+import stat
+import sys
+import tempfile
+import time
+
+import ax
+import e2e
+from e2e import Report, TITLE, poll, poll_equal
+
+OLD = b"5\r\n2\r\n"  # centred, on the settings page
+NEW = b"7\r\n2\r\n"  # after 左上 and 設定更新
+WRITE_ERROR = "ストリームへの書き込みエラー."
+BOX_TITLE = "Calendar"
+LEFTOVER = re.compile(r"Calendar\.ini\.calendar-save-[A-Za-z0-9]{6}")
+TOP_LEFT = (48, 32)  # button centres in the settings page, relative to the client area
+UPDATE = (288, 192)
+NOBODY = 65534
+
+
+class Run:
+    """One start of the program in `directory`, optionally wrapped (strace,
+    setpriv, a resource limit); `pid` is the program's own process."""
+
+    def __init__(self, program_path, directory, wrapper=(), accessible=True):
+        env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"} if accessible else {
+            "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent"}
+        self.program_path = os.path.realpath(program_path)
+        command = [*wrapper, program_path]
+        self.process = e2e.Program(command[0], directory, env=env, args=command[1:])
+        self.pid = self.process.pid if not wrapper or wrapper[0] != "strace" else None
+        self.accessible = accessible
+
+    def program_pid(self):
+        if self.pid is None:
+            # The child of strace that runs the program (strace first starts
+            # others of its own, to test what the kernel offers).
+            try:
+                with open(f"/proc/{self.process.pid}/task/{self.process.pid}/children") as f:
+                    children = f.read().split()
+            except OSError:
+                return None
+            for child in children:
+                try:
+                    if os.path.realpath(f"/proc/{child}/exe") == self.program_path:
+                        self.pid = int(child)
+                except OSError:
+                    pass
+        return self.pid
+
+    def window(self):
+        return poll(lambda: self.program_pid() and e2e.main_window(self.program_pid()),
+                    e2e.WINDOW_TIMEOUT)
+
+    def press(self, window, place):
+        x, y, _, _ = e2e.client_geometry(window)
+        e2e.click(x + place[0], y + place[1])
+
+    def update(self):
+        """左上, then 設定更新; False when the window never showed."""
+        window = self.window()
+        if not window:
+            return False
+        self.press(window, TOP_LEFT)
+        self.press(window, UPDATE)
+        return True
+
+    def why_not(self):
+        pid = self.program_pid()
+        windows = [(w, e2e.window_name(w)) for w in e2e.visible_windows(pid)] if pid else []
+        return f"pid {pid}, windows {windows}, output {self.process.output()!r}"
+
+    def box_texts(self):
+        """The texts of the error box that is up (its title when it cannot be
+        read through AT-SPI), or None."""
+        pid = self.program_pid()
+        if BOX_TITLE not in [e2e.window_name(w) for w in e2e.visible_windows(pid)]:
+            return None
+        if not self.accessible:
+            return [BOX_TITLE]
+        app = ax.application(pid)
+        for window in ax.top_levels(app) if app else []:
+            if ax.role(window) in ("alert", "dialog") and ax.showing(window):
+                return [n.name for n in ax.descendants(window) if ax.role(n) == "label" and n.name]
+        return None
+
+    def ended(self):
+        return poll(lambda: not self.process.alive(), e2e.STEP_TIMEOUT)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.process.stop()
+
+
+def strace(inject):
+    return ("strace", "-f", "-qq", "-o", "/dev/null", "-e", f"inject={inject}")
+
+
+def capped_files(size):
+    """Runs the program with every file capped at `size` bytes: a write past
+    it fails with EFBIG, as on a full disk."""
+    return (sys.executable, "-c",
+            "import os, resource, signal, sys\n"
+            "signal.signal(signal.SIGXFSZ, signal.SIG_IGN)\n"
+            f"resource.setrlimit(resource.RLIMIT_FSIZE, ({size}, {size}))\n"
+            "os.execv(sys.argv[1], sys.argv[1:])\n")
+
+
+def entries(directory):
+    return sorted(os.listdir(directory))
+
+
+def leftovers(directory):
+    return [n for n in entries(directory) if LEFTOVER.fullmatch(n)]
+
+
+def failing_saves(report, program_path):
+    rows = [
+        ("rename fails with EXDEV", strace("rename:error=EXDEV")),
+        ("rename fails with ENOSPC", strace("rename:error=ENOSPC")),
+        ("rename fails with EIO", strace("rename:error=EIO")),
+        ("sync fails with EIO", strace("fsync:error=EIO")),
+        ("the mode cannot be set (EPERM)", strace("fchmod:error=EPERM")),
+        ("a write stops part-way (files capped at 5 bytes)", capped_files(5)),
+    ]
+    for name, wrapper in rows:
+        directory = e2e.fresh_directory("saving", OLD)
+        settings = os.path.join(directory, "Calendar.ini")
+        with Run(program_path, directory, wrapper) as run:
+            if not report.check(f"{name}: the window shows", run.update(), run.why_not()):
+                continue
+            report.equal(f"{name}: the write error box shows",
+                         poll_equal(run.box_texts, [WRITE_ERROR]), [WRITE_ERROR])
+            report.equal(f"{name}: the old file keeps every byte", e2e.read_file(settings), OLD)
+            report.equal(f"{name}: and nothing is left beside it", entries(directory), ["Calendar.ini"])
+
+    directory = e2e.fresh_directory("saving", OLD)
+    settings = os.path.join(directory, "Calendar.ini")
+    name = "rename refused with EACCES"
+    with Run(program_path, directory, strace("rename:error=EACCES")) as run:
+        if report.check(f"{name}: the window shows", run.update(), run.why_not()):
+            report.equal(f"{name}: the file is written in place",
+                         poll_equal(lambda: e2e.read_file(settings), NEW), NEW)
+            time.sleep(0.5)
+            report.equal(f"{name}: with no box", run.box_texts(), None)
+            report.equal(f"{name}: and nothing beside it", entries(directory), ["Calendar.ini"])
+
+
+def killed_saves(report, program_path):
+    for call in ("fchown", "fchmod", "fsync", "rename"):
+        directory = e2e.fresh_directory("saving", OLD)
+        settings = os.path.join(directory, "Calendar.ini")
+        with Run(program_path, directory, strace(f"{call}:signal=KILL"), accessible=False) as run:
+            if not report.check(f"killed at {call}: the window shows", run.update(), run.why_not()):
+                continue
+            report.check(f"killed at {call}: the program ends", run.ended(), "still running")
+            report.equal(f"killed at {call}: the old file is whole", e2e.read_file(settings), OLD)
+            report.equal(f"killed at {call}: one new file of the program's pattern is left",
+                         len(leftovers(directory)), 1)
+
+    directory = e2e.fresh_directory("saving", OLD)
+    settings = os.path.join(directory, "Calendar.ini")
+    for _ in range(3):
+        with Run(program_path, directory, strace("rename:signal=KILL"), accessible=False) as run:
+            if run.update():
+                run.ended()
+    left = leftovers(directory)
+    report.equal("three kills at the rename leave three new files", len(left), 3)
+    report.equal("and the old file whole", e2e.read_file(settings), OLD)
+    a_minute_ago = time.time() - 61
+    for name in left:
+        os.utime(os.path.join(directory, name), (a_minute_ago, a_minute_ago))
+    with Run(program_path, directory, accessible=False) as run:
+        if report.check("a good save after them: the window shows", run.update(), run.why_not()):
+            report.equal("the good save writes the new file",
+                         poll_equal(lambda: e2e.read_file(settings), NEW), NEW)
+            report.equal("and leaves no temporary file", entries(directory), ["Calendar.ini"])
+
+
+def first_start_sync(report, program_path):
+    """The first start's default file is synced only once the window shows;
+    a failing sync is reported then, and the file stays."""
+    directory = e2e.fresh_directory("saving")
+    settings = os.path.join(directory, "Calendar.ini")
+    name = "first start, its sync fails"
+    with Run(program_path, directory, strace("fsync:error=EIO")) as run:
+        window = run.window()
+        report.check(f"{name}: the window shows", window, run.why_not())
+        report.equal(f"{name}: then the write error box",
+                     poll_equal(run.box_texts, [WRITE_ERROR]), [WRITE_ERROR])
+        report.check(f"{name}: over the shown window", e2e.main_window(run.program_pid()),
+                     run.why_not())
+        report.equal(f"{name}: the default file stays", e2e.read_file(settings), e2e.DEFAULT_SETTINGS)
+        report.equal(f"{name}: alone", entries(directory), ["Calendar.ini"])
+
+
+def identity(path):
+    st = os.stat(path)
+    return st.st_uid, st.st_gid, f"{stat.S_IMODE(st.st_mode):04o}"
+
+
+def owner_group_and_mode(report, program_path):
+    if os.geteuid() != 0:
+        report.note("not root: the owner, group and mode checks need root to hand files out")
+        return
+    rows = [  # name, owner, group, mode, saver
+        ("set-group-id file of another group, saved by root", 0, NOBODY, 0o2640, None),
+        ("read-only file, saved by root", 0, 0, 0o444, None),
+        ("someone else's file, saved by root", NOBODY, NOBODY, 0o604, None),
+        ("nobody's own set-group-id file, saved by nobody", NOBODY, NOBODY, 0o2660, NOBODY),
+    ]
+    # The group's folders are root's alone: "nobody" gets a folder of its own
+    # in the system's temporary folder, with a copy of the program.
+    shared = tempfile.mkdtemp(prefix="calendar-saving-")
+    try:
+        os.chmod(shared, 0o755)
+        own_program = os.path.join(shared, "Calendar")
+        shutil.copy(program_path, own_program)
+        for name, owner, group, mode, saver in rows:
+            directory = tempfile.mkdtemp(dir=shared)
+            os.chmod(directory, 0o777)
+            settings = os.path.join(directory, "Calendar.ini")
+            with open(settings, "wb") as f:
+                f.write(OLD)
+            os.chown(settings, owner, group)
+            os.chmod(settings, mode)
+            before = identity(settings)
+            wrapper = () if saver is None else (
+                "setpriv", f"--reuid={saver}", f"--regid={saver}", "--clear-groups")
+            with Run(own_program, directory, wrapper, accessible=saver is None) as run:
+                if not report.check(f"{name}: the window shows", run.update(), run.why_not()):
+                    continue
+                report.equal(f"{name}: saved", poll_equal(lambda: e2e.read_file(settings), NEW), NEW)
+                report.equal(f"{name}: owner, group and mode {before} kept", identity(settings), before)
+                report.equal(f"{name}: no box", run.box_texts(), None)
+    finally:
+        shutil.rmtree(shared, ignore_errors=True)
+
+
+def main():
+    program_path = sys.argv[1]
+    report = Report("saving")
+    failing_saves(report, program_path)
+    killed_saves(report, program_path)
+    first_start_sync(report, program_path)
+    owner_group_and_mode(report, program_path)
+    report.finish()
+
+
+if __name__ == "__main__":
+    main()

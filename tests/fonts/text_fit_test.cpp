@@ -1,0 +1,107 @@
+// A caption taller than its box is drawn at the largest character height whose
+// ink fits the box, in every face of the font sets (FitText finds that height
+// from the ink's proportion rather than by trying each one from the top, so
+// this pins that the answer is still the largest that fits, and no smaller),
+// and drawn as Qt draws that font, pixel for pixel (it is scaled from the
+// font's own height where that is the same, scaled_text.h).
+#include "platform/text_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <ostream>
+
+#include "platform/appearance.h"
+#include "support/row_names.h"
+
+namespace {
+
+struct FitCase {
+  const char* name;
+  const char* text;  // UTF-8
+  int boxHeight;
+};
+
+void PrintTo(const FitCase& row, std::ostream* os) { *os << row.name; }
+
+// The ink as FitText counts it: the glyphs' extent and a pixel of
+// antialiasing around it.
+int InkHeight(const QFont& font, const QString& text) {
+  return QFontMetrics(font).tightBoundingRect(text).adjusted(-1, -1, 1, 1).height();
+}
+
+class LargestFittingHeight : public testing::TestWithParam<FitCase> {};
+
+TEST_P(LargestFittingHeight, IsChosen) {
+  const FitCase& row = GetParam();
+  const QString text = QString::fromUtf8(row.text);
+  const QFont own = platform::GothicFont(platform::kFontPixelHeight);
+  const platform::FittedText fitted =
+      platform::FitText(own, text, QRect(0, 0, 400, row.boxHeight), Qt::AlignCenter);
+  const int size = fitted.font.pixelSize();
+  ASSERT_LE(size, own.pixelSize());
+  EXPECT_LE(InkHeight(fitted.font, text), row.boxHeight) << "at " << size << " px";
+  if (size < own.pixelSize()) {
+    QFont larger = fitted.font;
+    larger.setPixelSize(size + 1);
+    EXPECT_GT(InkHeight(larger, text), row.boxHeight) << size + 1 << " px fits too";
+  }
+}
+
+// The caption drawn into a white image, by `draw`.
+template <typename Draw>
+QImage Rendered(Draw draw) {
+  QImage image(420, 40, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setPen(Qt::black);
+  draw(painter);
+  return image;
+}
+
+TEST_P(LargestFittingHeight, IsDrawnAsQtDrawsThatFont) {
+  const FitCase& row = GetParam();
+  const QString text = QString::fromUtf8(row.text);
+  const QFont own = platform::GothicFont(platform::kFontPixelHeight);
+  const QRect box(4, 4, 400, row.boxHeight);
+  const platform::FittedText fitted = platform::FitText(own, text, box, Qt::AlignCenter);
+  const QImage drawn =
+      Rendered([&](QPainter& p) { platform::DrawFittedText(p, own, box, Qt::AlignCenter, text); });
+  const QImage byQt = Rendered([&](QPainter& p) {
+    p.setFont(fitted.font);
+    p.drawText(fitted.baseline, text);
+  });
+  EXPECT_EQ(drawn, byQt) << "at " << fitted.font.pixelSize() << " px";
+}
+
+// At most a given height (the tab strip's one caption size): as the font of
+// that height draws it, though drawn from the font's own.
+TEST_P(LargestFittingHeight, AtMostAHeightIsDrawnAsThatFontDrawsIt) {
+  const FitCase& row = GetParam();
+  const QString text = QString::fromUtf8(row.text);
+  const QFont own = platform::GothicFont(platform::kFontPixelHeight);
+  const QFont smaller = platform::GothicFont(14);
+  const QRect box(4, 4, 400, row.boxHeight);
+  const QImage capped = Rendered(
+      [&](QPainter& p) { platform::DrawFittedText(p, own, box, Qt::AlignCenter, text, 14); });
+  const QImage bySmallerFont = Rendered(
+      [&](QPainter& p) { platform::DrawFittedText(p, smaller, box, Qt::AlignCenter, text); });
+  EXPECT_EQ(capped, bySmallerFont);
+}
+
+// The tab captions' boxes (selected and not), the labels' and some far
+// smaller, where the first guess lands further from the answer.
+INSTANTIATE_TEST_SUITE_P(Captions, LargestFittingHeight,
+                         testing::Values(FitCase{"TabSelected", "カレンダー", 19},
+                                         FitCase{"TabUnselected", "年齢計算", 16},
+                                         FitCase{"TabShort", "設定", 16},
+                                         FitCase{"MonthLabel", "2026年12月", 19},
+                                         FitCase{"FitsAsItIs", "終", 40},
+                                         FitCase{"HalfHeight", "年齢計算", 12},
+                                         FitCase{"Descenders", "info@example.com", 12}),
+                         RowName{});
+
+}  // namespace
