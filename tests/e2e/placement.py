@@ -9,8 +9,13 @@ session and accessibility buses; and it drags a placed window elsewhere
 (xdotool windowmove) and switches openbox's theme, which changes the frame:
 the window stays where it was dragged, and 設定更新 places it again.
 
-usage: placement.py PROGRAM [openbox]   (on a display from tests/e2e/run;
-       "openbox" says that openbox manages it and the buses are there)
+Under mutter, which keeps a window it maps on the screen and so moves the
+window before the program has placed it for its frame, the placing codes
+put the frame where they say all the same.
+
+usage: placement.py PROGRAM [openbox|mutter]   (on a display from
+       tests/e2e/run; "openbox" or "mutter" says that window manager manages
+       it, and under openbox the buses are there)
 """
 
 import re
@@ -64,15 +69,17 @@ def settled(pid, managed, settle=0.5):
 
 def main():
     program_path = sys.argv[1]
-    managed = sys.argv[2:] == ["openbox"]
-    report = Report("placement (openbox)" if managed else "placement")
+    manager = sys.argv[2] if len(sys.argv) > 2 else None
+    managed = manager is not None
+    report = Report(f"placement ({manager})" if managed else "placement")
     screen = e2e.screen_size()
     # Without a window manager a window stays where it was created; openbox,
     # as tests/e2e/run sets it up, puts a new window on an empty screen into
     # the top-left corner. Code 8 leaves the window at that place.
     default_corner = (0, 0)
 
-    for code in (7, 9, 5, 1, 3, 8):
+    # mutter puts a window it is not told where to put in its own place.
+    for code in (7, 9, 5, 1, 3) if manager == "mutter" else (7, 9, 5, 1, 3, 8):
         directory = e2e.fresh_directory(f"calendar-{code}", f"{code}\r\n0\r\n".encode())
         with e2e.Program(program_path, directory) as program:
             frame = measure_when_placed(program, managed, code, screen)
@@ -89,7 +96,7 @@ def main():
                 where, want = "puts the frame at", expected_corner(code, screen, (w, h))
             report.check(f"code {code} {where} {want[0]},{want[1]} (frame {w}x{h})", (x, y) == want,
                          f"the frame is at {x},{y} (screen {screen[0]}x{screen[1]})")
-    if managed:
+    if manager == "openbox":
         move_shown_window(report, program_path, screen)
         drag_then_change_frame(report, program_path, screen)
     report.finish()
