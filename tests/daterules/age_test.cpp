@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 #include "support/row_names.h"
 #include "text/sjis.h"
@@ -21,6 +22,8 @@ struct AgeCase {
   const char* age;     // UTF-8
   const char* school;  // UTF-8
 };
+// A failing row is named by its case.
+void PrintTo(const AgeCase& c, std::ostream* os) { *os << c.name; }
 
 const AgeCase kAgeCases[] = {
     {"birthday this day", {2024, 5, 15}, {1980, 5, 15}, "年齢 44才0ヶ月", ""},
@@ -64,6 +67,7 @@ struct ZodiacCase {
   std::int32_t year;
   const char* sign;
 };
+void PrintTo(const ZodiacCase& c, std::ostream* os) { *os << c.name; }
 
 const ZodiacCase kZodiacCases[] = {
     {"1980 monkey", 1980, "申"},   {"1981 rooster", 1981, "酉"}, {"1984 rat", 1984, "子"},

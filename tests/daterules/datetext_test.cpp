@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "support/errors.h"
@@ -29,6 +30,8 @@ struct SplitCase {
   const char* name;
   std::string text, separator, mode, expected;
 };
+// A failing row is named by its case.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<SplitCase> kSplitCases = {
     {"date before", "2024/05/15", "/", "-", "2024"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct AdjustCase {
   const char* name;
   std::int32_t month, delta, day, expected;
 };
+// A failing row is named by its case.
+void PrintTo(const AdjustCase& c, std::ostream* os) { *os << c.name; }
 
 const AdjustCase kAdjustCases[] = {
     {"31 January forward", 1, 1, 31, 28},     {"31 December forward", 12, 1, 31, 31},
@@ -81,6 +84,7 @@ struct StepCase {
   std::int32_t year, month, day;
   const char* writes;
 };
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 const StepCase kStepCases[] = {
     {"31 January 2024 forward", 1, {2024, 1, 31, {}}, 2024, 2, 28, "DM"},
