@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The same bytes put together by hand: quote, text, quote, the rest.
     const std::string byHand = "'" + std::string(input) + "' " + "は整数ではありません"_sj;
-    if (error.Message() != byHand) Fail("StrToInt's message is not quote, text, quote, tail", input);
+    if (error.Message() != byHand)
+      Fail("StrToInt's message is not quote, text, quote, tail", input);
     // what() is the same text as a C string, so it ends at a NUL of the input.
     const std::string_view message = error.Message();
     if (std::string_view(error.what()) != message.substr(0, message.find('\0'))) {

@@ -78,7 +78,8 @@ void Expect(bool condition, const char* what) {
 // and the pieces are joined with CR LF.
 std::string ReferenceAdjust(std::string_view raw) {
   const void* nul = std::memchr(raw.data(), '\0', raw.size());
-  if (nul != nullptr) raw = raw.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - raw.data()));
+  if (nul != nullptr)
+    raw = raw.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - raw.data()));
   std::string out;
   std::size_t pieceStart = 0;
   std::size_t i = 0;
@@ -137,7 +138,8 @@ bool IsMemoLimitError(const text::RangeError& error) {
 void CheckLines(std::string_view t, bool adjusted) {
   const std::vector<Span> spans = SplitLines(t);
   const int count = settings::LineCount(t);
-  Expect(count >= 0 && static_cast<std::size_t>(count) == spans.size(), "LineCount differs from the split at CR LF");
+  Expect(count >= 0 && static_cast<std::size_t>(count) == spans.size(),
+         "LineCount differs from the split at CR LF");
 
   bool allShort = true;
   std::string joined;
@@ -148,7 +150,8 @@ void CheckLines(std::string_view t, bool adjusted) {
     Expect(line.size() <= kLineCut, "Line is longer than 4096 bytes");
     Expect(line == whole.substr(0, kLineCut), "Line differs from the bytes between breaks");
     if (adjusted) {
-      Expect(line.find('\r') == std::string::npos && line.find('\n') == std::string::npos, "a line of an adjusted text holds CR or LF");
+      Expect(line.find('\r') == std::string::npos && line.find('\n') == std::string::npos,
+             "a line of an adjusted text holds CR or LF");
     }
     if (whole.size() > kLineCut) allShort = false;
     if (i > 0) joined += "\r\n";
@@ -173,7 +176,8 @@ void CheckCode(Code code, std::string_view t, int index) {
     Expect(value.has_value() && got == *value, "a code reads differently from its line");
   } catch (const text::ConvertError& error) {
     Expect(!value.has_value(), "a code line that is an integer raises ConvertError");
-    Expect(error.Message() == "'" + line + "' " + "は整数ではありません"_sj, "a code's error does not quote its line");
+    Expect(error.Message() == "'" + line + "' " + "は整数ではありません"_sj,
+           "a code's error does not quote its line");
   }
 }
 
@@ -184,8 +188,8 @@ void CheckCode(Code code, std::string_view t, int index) {
 // unchanged text. `expectedSize` is given separately so that a huge result
 // is never built.
 template <typename Edit>
-void CheckEdit(std::string_view t, std::uint64_t expectedSize, const std::string* expected, Edit edit,
-               const char* what) {
+void CheckEdit(std::string_view t, std::uint64_t expectedSize, const std::string* expected,
+               Edit edit, const char* what) {
   std::string copy(t);
   try {
     edit(copy);
@@ -213,7 +217,8 @@ void CheckEdits(std::string_view t, std::string_view raw, std::uint32_t pick) {
 
   // Short lines: empty, a code, a bit of the input itself (it may hold breaks
   // and NULs), one byte past the read cut.
-  const std::string shortLines[] = {"", "7", std::string(raw.substr(0, 40)), std::string(kLineCut + 1, 'a')};
+  const std::string shortLines[] = {"", "7", std::string(raw.substr(0, 40)),
+                                    std::string(kLineCut + 1, 'a')};
   std::vector<std::string> lines = {shortLines[pick % 4]};
   if ((pick >> 2) % 4 != pick % 4) lines.push_back(shortLines[(pick >> 2) % 4]);
   const std::size_t bigStart = lines.size();
@@ -230,7 +235,8 @@ void CheckEdits(std::string_view t, std::string_view raw, std::uint32_t pick) {
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::string& line = lines[l];
     const bool big = l >= bigStart;
-    const bool hasBreak = line.find('\r') != std::string::npos || line.find('\n') != std::string::npos;
+    const bool hasBreak =
+        line.find('\r') != std::string::npos || line.find('\n') != std::string::npos;
     for (std::int64_t index : indices) {
       // Limit-sized lines only where the limit is met: the last line and
       // the first one past it (keeps the run fast).
@@ -250,20 +256,22 @@ void CheckEdits(std::string_view t, std::string_view raw, std::uint32_t pick) {
       } else {
         replaced = std::string(t);
       }
-      CheckEdit(t, replacedSize, &replaced,
-                [&](std::string& s) { settings::ReplaceLine(s, i, line); },
-                "ReplaceLine gives other bytes than the line rules");
+      CheckEdit(
+          t, replacedSize, &replaced, [&](std::string& s) { settings::ReplaceLine(s, i, line); },
+          "ReplaceLine gives other bytes than the line rules");
 
       // WriteLineAdding: as ReplaceLine for an existing line; else empty lines
       // are added up to the one written, which ends in CR LF.
       if (index < 0) {
         const std::string same(t);
-        CheckEdit(t, t.size(), &same, [&](std::string& s) { settings::WriteLineAdding(s, i, line); },
-                  "WriteLineAdding at a negative index changes the text");
+        CheckEdit(
+            t, t.size(), &same, [&](std::string& s) { settings::WriteLineAdding(s, i, line); },
+            "WriteLineAdding at a negative index changes the text");
       } else if (index < count) {
-        CheckEdit(t, replacedSize, &replaced,
-                  [&](std::string& s) { settings::WriteLineAdding(s, i, line); },
-                  "WriteLineAdding on an existing line differs from ReplaceLine");
+        CheckEdit(
+            t, replacedSize, &replaced,
+            [&](std::string& s) { settings::WriteLineAdding(s, i, line); },
+            "WriteLineAdding on an existing line differs from ReplaceLine");
       } else {
         const std::uint64_t empties = static_cast<std::uint64_t>(index - count);
         const std::uint64_t size = t.size() + (needsBreak ? 2 : 0) + 2 * empties + line.size() + 2;
@@ -274,11 +282,14 @@ void CheckEdits(std::string_view t, std::string_view raw, std::uint32_t pick) {
           for (std::uint64_t e = 0; e < empties; ++e) added += "\r\n";
           added.append(line).append("\r\n");
         }
-        CheckEdit(t, size, &added, [&](std::string& s) { settings::WriteLineAdding(s, i, line); },
-                  "WriteLineAdding past the last line gives other bytes than the line rules");
+        CheckEdit(
+            t, size, &added, [&](std::string& s) { settings::WriteLineAdding(s, i, line); },
+            "WriteLineAdding past the last line gives other bytes than the line rules");
         if (size <= kLimit && !hasBreak) {
-          Expect(settings::LineCount(added) == i + 1, "a line added by WriteLineAdding is not the last line");
-          Expect(settings::Line(added, i) == line.substr(0, kLineCut), "a line added by WriteLineAdding reads otherwise");
+          Expect(settings::LineCount(added) == i + 1,
+                 "a line added by WriteLineAdding is not the last line");
+          Expect(settings::Line(added, i) == line.substr(0, kLineCut),
+                 "a line added by WriteLineAdding reads otherwise");
         }
       }
     }
@@ -291,8 +302,9 @@ void CheckEdits(std::string_view t, std::string_view raw, std::uint32_t pick) {
       if (needsBreak) added += "\r\n";
       added.append(line).append("\r\n");
     }
-    CheckEdit(t, size, &added, [&](std::string& s) { settings::AddLine(s, line); },
-              "AddLine gives other bytes than the line rules");
+    CheckEdit(
+        t, size, &added, [&](std::string& s) { settings::AddLine(s, line); },
+        "AddLine gives other bytes than the line rules");
   }
 }
 
@@ -301,7 +313,8 @@ void CheckEdits(std::string_view t, std::string_view raw, std::uint32_t pick) {
 void WriteFileBytes(std::string_view bytes) {
   std::FILE* f = std::fopen(kFile, "wb");
   if (f == nullptr) Fail("cannot write the test file");
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) Fail("short test write");
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
+    Fail("short test write");
   if (std::fclose(f) != 0) Fail("cannot close the test file");
 }
 
@@ -346,7 +359,8 @@ void CheckDefaultFile() {
   std::string t = "old";
   settings::LoadOrCreate(t);
   Expect(t == "5\r\n0\r\n", "without a file the working lines are not 5, 0");
-  Expect(ReadFileBytes() == "5\r\n0\r\n", "without a file the default file is not 35 0D 0A 30 0D 0A");
+  Expect(ReadFileBytes() == "5\r\n0\r\n",
+         "without a file the default file is not 35 0D 0A 30 0D 0A");
 }
 
 // The input repeated to `length` bytes.
@@ -365,11 +379,13 @@ void CheckNearLimit(std::string_view raw) {
   const std::string full = Repeat(raw, kLimit + 2);
   std::size_t loneBreaks = 0;
   for (std::size_t i = 0; i < kLimit; ++i) {
-    if (full[i] == '\n' ? (i == 0 || full[i - 1] != '\r') : full[i] == '\r' && full[i + 1] != '\n') ++loneBreaks;
+    if (full[i] == '\n' ? (i == 0 || full[i - 1] != '\r') : full[i] == '\r' && full[i + 1] != '\n')
+      ++loneBreaks;
   }
   const std::string_view fits(full.data(), kLimit - loneBreaks);
   const std::string adjusted = settings::AdjustLineBreaks(fits);
-  Expect(adjusted == ReferenceAdjust(fits), "AdjustLineBreaks differs from the reference near the limit");
+  Expect(adjusted == ReferenceAdjust(fits),
+         "AdjustLineBreaks differs from the reference near the limit");
   CheckLoad(fits, adjusted);
   const std::string_view over(full.data(), kLimit + 2);
   CheckLoad(over, settings::AdjustLineBreaks(over));
@@ -460,7 +476,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     settings::LoadOrCreate(t);
     Fail("a directory named Calendar.ini loads");
   } catch (const text::FileError& error) {
-    Expect(error.Message() == "ファイル Calendar.ini を作成できません"_sj, "the create error has another message");
+    Expect(error.Message() == "ファイル Calendar.ini を作成できません"_sj,
+           "the create error has another message");
   }
   Expect(t == "5\r\n0\r\n", "a directory named Calendar.ini does not give the default lines");
   std::filesystem::remove(kFile);
@@ -477,8 +494,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Expect(settings::AdjustLineBreaks(adjusted) == adjusted, "AdjustLineBreaks is not idempotent");
   Expect(adjusted.find('\0') == std::string::npos, "an adjusted text holds a NUL");
   for (std::size_t i = 0; i < adjusted.size(); ++i) {
-    if (adjusted[i] == '\r') Expect(i + 1 < adjusted.size() && adjusted[i + 1] == '\n', "an adjusted text holds a lone CR");
-    if (adjusted[i] == '\n') Expect(i > 0 && adjusted[i - 1] == '\r', "an adjusted text holds a lone LF");
+    if (adjusted[i] == '\r')
+      Expect(i + 1 < adjusted.size() && adjusted[i + 1] == '\n',
+             "an adjusted text holds a lone CR");
+    if (adjusted[i] == '\n')
+      Expect(i > 0 && adjusted[i - 1] == '\r', "an adjusted text holds a lone LF");
   }
 
   // Reading lines and codes.

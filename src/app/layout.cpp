@@ -92,12 +92,14 @@ void TForm1::createAgePage(platform::TPage* page) {
   Label7 = Named(new TLabel(Panel3, "日"_sj), "Label7", 312, 64, 19, 19);
   Label8 = WithFont(Named(new TLabel(Panel3, "誕生日"_sj), "Label8", 88, 8, 87, 29), 29);
   SpinEdit4 = field(Panel3, "SpinEdit4", 80, 56, 65, "誕生日 年"_sj, [this] { SpinEdit4Change(); });
-  SpinEdit5 = field(Panel3, "SpinEdit5", 176, 56, 49, "誕生日 月"_sj, [this] { SpinEdit5Change(); });
-  SpinEdit6 = field(Panel3, "SpinEdit6", 260, 56, 49, "誕生日 日"_sj, [this] { SpinEdit6Change(); });
-  RadioGroup1 = Named(
-      new TRadioGroup(Panel3, "年号"_sj,
-                      {"西暦"_sj, "令和"_sj, "平成"_sj, "昭和"_sj, "大正"_sj, "明治"_sj}),
-      "RadioGroup1", 4, 8, 73, 177);
+  SpinEdit5 =
+      field(Panel3, "SpinEdit5", 176, 56, 49, "誕生日 月"_sj, [this] { SpinEdit5Change(); });
+  SpinEdit6 =
+      field(Panel3, "SpinEdit6", 260, 56, 49, "誕生日 日"_sj, [this] { SpinEdit6Change(); });
+  RadioGroup1 =
+      Named(new TRadioGroup(Panel3, "年号"_sj,
+                            {"西暦"_sj, "令和"_sj, "平成"_sj, "昭和"_sj, "大正"_sj, "明治"_sj}),
+            "RadioGroup1", 4, 8, 73, 177);
   RadioGroup1->SetFontPixelHeight(16);
   RadioGroup1->SetItemIndex(0);
   RadioGroup1->OnClick = [this] { RadioGroup1Click(); };

@@ -1,8 +1,8 @@
 #include "daterules/age.h"
 
-#include "text/wrap.h"
 #include "text/integer.h"
 #include "text/sjis.h"
+#include "text/wrap.h"
 
 namespace daterules {
 using namespace text::literals;

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "text/wrap.h"
 #include "text/integer.h"
 #include "text/sjis.h"
+#include "text/wrap.h"
 
 namespace daterules {
 using namespace text::literals;
@@ -20,12 +20,12 @@ struct EraRow {
 // then the eras from the newest back. The highest 平成 year is 50, not the
 // era's last year (平成 years past 31 are still written and stored).
 constexpr std::array<EraRow, kEraCount> kEras{{
-    {0, {1, 2500, 1980}},     // 西暦
-    {2018, {1, 99, 1}},       // 令和, from 1 May 2019
-    {1988, {1, 50, 7}},       // 平成
-    {1925, {1, 64, 50}},      // 昭和
-    {1911, {1, 15, 10}},      // 大正
-    {1867, {1, 45, 40}},      // 明治
+    {0, {1, 2500, 1980}},  // 西暦
+    {2018, {1, 99, 1}},    // 令和, from 1 May 2019
+    {1988, {1, 50, 7}},    // 平成
+    {1925, {1, 64, 50}},   // 昭和
+    {1911, {1, 15, 10}},   // 大正
+    {1867, {1, 45, 40}},   // 明治
 }};
 
 }  // namespace

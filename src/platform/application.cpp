@@ -142,7 +142,9 @@ bool StepsReportingFirstFailure::Run(const std::function<void()>& step) {
   }
 }
 
-bool RunStartStep(const std::function<void()>& step) { return StepsReportingFirstFailure().Run(step); }
+bool RunStartStep(const std::function<void()>& step) {
+  return StepsReportingFirstFailure().Run(step);
+}
 
 std::string ErrorBoxText(std::string_view message) {
   std::string out(message);

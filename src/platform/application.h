@@ -4,11 +4,10 @@
 // control uses when an event arrives from the window system, in RunStartStep()
 // for the building of the window, before any event, and in
 // StepsReportingFirstFailure for the steps of the program's own sequence that
-// must go on after a failing one (the start-up's settings steps). Nested reactions (a program write inside a
-// handler setting off another handler) run inside the outer dispatch, so a
-// failure deep inside ends every handler around it and the box is shown once.
-// Every exception is caught there, the program's own errors and any other, and
-// the program goes on: none crosses back into Qt.
+// must go on after a failing one (the start-up's settings steps). Nested reactions (a program write
+// inside a handler setting off another handler) run inside the outer dispatch, so a failure deep
+// inside ends every handler around it and the box is shown once. Every exception is caught there,
+// the program's own errors and any other, and the program goes on: none crosses back into Qt.
 #pragma once
 
 #include <functional>

@@ -60,8 +60,12 @@ class DeviceGrid {
   qreal Left() const { return Snap(0, origin_.x()); }
   qreal Top() const { return Snap(0, origin_.y()); }
   // The line after column i (row i).
-  qreal LineX(int i) const { return Line(grid_.CellRect(i, 0).right() + 1, origin_.x(), grid_.width()); }
-  qreal LineY(int i) const { return Line(grid_.CellRect(0, i).bottom() + 1, origin_.y(), grid_.height()); }
+  qreal LineX(int i) const {
+    return Line(grid_.CellRect(i, 0).right() + 1, origin_.x(), grid_.width());
+  }
+  qreal LineY(int i) const {
+    return Line(grid_.CellRect(0, i).bottom() + 1, origin_.y(), grid_.height());
+  }
   QRectF Cell(int column, int row) const {
     const qreal left = column == 0 ? Left() : LineX(column - 1) + thickness_;
     const qreal top = row == 0 ? Top() : LineY(row - 1) + thickness_;
@@ -83,7 +87,7 @@ class DeviceGrid {
 
   const TCalendar& grid_;
   qreal scale_;
-  QPointF origin_;  // the widget's top-left corner in the window, device pixels
+  QPointF origin_;      // the widget's top-left corner in the window, device pixels
   qreal devicePixels_;  // a line's width in device pixels
   qreal thickness_;
 };
@@ -152,10 +156,12 @@ void TCalendar::paintEvent(QPaintEvent*) {
   const qreal gridRight = grid.LineX(CalendarCore::kColumns - 1) + grid.Thickness();
   const qreal gridBottom = grid.LineY(CalendarCore::kRows - 1) + grid.Thickness();
   for (int i = 0; i < CalendarCore::kColumns; ++i) {
-    painter.fillRect(QRectF(grid.LineX(i), grid.Top(), grid.Thickness(), gridBottom - grid.Top()), line);
+    painter.fillRect(QRectF(grid.LineX(i), grid.Top(), grid.Thickness(), gridBottom - grid.Top()),
+                     line);
   }
   for (int i = 0; i < CalendarCore::kRows; ++i) {
-    painter.fillRect(QRectF(grid.Left(), grid.LineY(i), gridRight - grid.Left(), grid.Thickness()), line);
+    painter.fillRect(QRectF(grid.Left(), grid.LineY(i), gridRight - grid.Left(), grid.Thickness()),
+                     line);
   }
 
   const int currentColumn = core_.CurrentColumn();
@@ -250,7 +256,11 @@ void TCalendar::focusInEvent(QFocusEvent* event) {
   // the table and say nothing of the selected day.
   NotifyCalendarFocus(this);
   QMetaObject::invokeMethod(
-      this, [this] { if (hasFocus()) NotifyCalendarFocus(this); }, Qt::QueuedConnection);
+      this,
+      [this] {
+        if (hasFocus()) NotifyCalendarFocus(this);
+      },
+      Qt::QueuedConnection);
 }
 
 void TCalendar::focusOutEvent(QFocusEvent* event) {

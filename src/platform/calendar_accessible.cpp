@@ -21,7 +21,8 @@ int CurrentIndex(const TCalendar& calendar) {
 }
 
 // One cell of the grid.
-class CalendarCellAccessible : public AccessiblePart<TCalendar>, public QAccessibleTableCellInterface {
+class CalendarCellAccessible : public AccessiblePart<TCalendar>,
+                               public QAccessibleTableCellInterface {
  public:
   CalendarCellAccessible(TCalendar* calendar, int column, int row)
       : AccessiblePart(calendar), column_(column), row_(row) {}
@@ -31,7 +32,8 @@ class CalendarCellAccessible : public AccessiblePart<TCalendar>, public QAccessi
 
   QAccessible::Role role() const override { return QAccessible::Cell; }
   void* interface_cast(QAccessible::InterfaceType t) override {
-    if (t == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
+    if (t == QAccessible::TableCellInterface)
+      return static_cast<QAccessibleTableCellInterface*>(this);
     return nullptr;
   }
 
@@ -52,7 +54,9 @@ class CalendarCellAccessible : public AccessiblePart<TCalendar>, public QAccessi
   QAccessibleInterface* table() const override { return parent(); }
 
  protected:
-  QString Name(const TCalendar& grid) const override { return ToQString(grid.CellText(column_, row_)); }
+  QString Name(const TCalendar& grid) const override {
+    return ToQString(grid.CellText(column_, row_));
+  }
   QRect Place(const TCalendar& grid) const override { return grid.CellRect(column_, row_); }
   void AddState(const TCalendar& grid, QAccessible::State& s) const override {
     if (grid.Core().DayAt(column_, row_) != 0) {
@@ -74,7 +78,8 @@ class CalendarCellAccessible : public AccessiblePart<TCalendar>, public QAccessi
 // this interface, which QAccessible deletes with the widget.
 class CalendarAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
-  explicit CalendarAccessible(TCalendar* calendar) : QAccessibleWidget(calendar, QAccessible::Table) {}
+  explicit CalendarAccessible(TCalendar* calendar)
+      : QAccessibleWidget(calendar, QAccessible::Table) {}
   ~CalendarAccessible() override {
     for (QAccessible::Id id : cellIds_) {
       if (id != 0) QAccessible::deleteAccessibleInterface(id);

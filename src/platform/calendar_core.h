@@ -20,11 +20,18 @@ namespace platform {
 
 // A move of the current cell made from the keyboard or the wheel.
 enum class CalendarMove {
-  Left, Right, Up, Down,   // one cell, no wrap
-  RowStart, RowEnd,        // Home / End: first / last column of the row
-  PageUp, PageDown,        // five rows, stopping at the first / last day row
-  FirstCell, LastCell,     // Ctrl+Home / Ctrl+End: first cell of row 1, last of row 6
-  FirstRow, LastRow,       // Ctrl+Page Up / Ctrl+Page Down: row 1 / row 6, same column
+  Left,
+  Right,
+  Up,
+  Down,  // one cell, no wrap
+  RowStart,
+  RowEnd,  // Home / End: first / last column of the row
+  PageUp,
+  PageDown,  // five rows, stopping at the first / last day row
+  FirstCell,
+  LastCell,  // Ctrl+Home / Ctrl+End: first cell of row 1, last of row 6
+  FirstRow,
+  LastRow,  // Ctrl+Page Up / Ctrl+Page Down: row 1 / row 6, same column
 };
 
 class CalendarCore {

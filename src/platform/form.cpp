@@ -67,16 +67,13 @@ bool TForm::event(QEvent* e) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowStateChange:
-    case QEvent::PlatformSurface:
-      CheckOuterSize();
-      break;
+    case QEvent::PlatformSurface: CheckOuterSize(); break;
     case QEvent::WinIdChange:
       // The native window was made (or made again): it gets the icon name
       // under its older X11 property too.
       SetX11IconName(*this, windowIconText());
       break;
-    default:
-      break;
+    default: break;
   }
   return handled;
 }

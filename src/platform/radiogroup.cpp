@@ -54,11 +54,8 @@ bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::KeyPress:
-    case QEvent::FocusIn:
-      TakeFont();
-      break;
-    default:
-      break;
+    case QEvent::FocusIn: TakeFont(); break;
+    default: break;
   }
   return QGroupBox::eventFilter(watched, event);
 }

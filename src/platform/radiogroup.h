@@ -14,7 +14,8 @@ namespace platform {
 
 class TRadioGroup : public QGroupBox {
  public:
-  TRadioGroup(QWidget* parent, std::string_view sjisCaption, const std::vector<std::string>& sjisItems);
+  TRadioGroup(QWidget* parent, std::string_view sjisCaption,
+              const std::vector<std::string>& sjisItems);
   int ItemIndex() const { return buttons_.checkedId(); }
   void SetItemIndex(int index);
   QAbstractButton* Item(int index) const { return buttons_.button(index); }

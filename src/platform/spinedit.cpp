@@ -1,6 +1,6 @@
 #include "platform/spinedit.h"
 
-#include "platform/appearance.h"
+#include <qdrawutil.h>
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QToolButton>
 #include <algorithm>
-#include <qdrawutil.h>
 
+#include "platform/appearance.h"
 #include "platform/application.h"
 #include "platform/environment.h"
 #include "platform/qtext.h"
@@ -29,9 +29,7 @@ bool IsTypable(QChar c) {
   return DecimalSeparator().contains(c);
 }
 
-bool AllTypable(const QString& s) {
-  return std::all_of(s.begin(), s.end(), IsTypable);
-}
+bool AllTypable(const QString& s) { return std::all_of(s.begin(), s.end(), IsTypable); }
 
 // A Japanese input method in full-width mode (its usual state while typing
 // Japanese) sends the digits as ０ to ９ (U+FF10 to U+FF19): typed into a
@@ -84,8 +82,7 @@ class SpinEditLine : public QLineEdit {
           QApplication::beep();
           e->accept();
           return;
-        default:
-          break;
+        default: break;
       }
       if (InsertsText(e)) {
         const QString typed = WithAsciiDigits(e->text());
@@ -139,11 +136,8 @@ class SpinEditLine : public QLineEdit {
     switch (e->reason()) {
       case Qt::MouseFocusReason:
       case Qt::PopupFocusReason:
-      case Qt::ActiveWindowFocusReason:
-        break;
-      default:
-        selectAll();
-        break;
+      case Qt::ActiveWindowFocusReason: break;
+      default: selectAll(); break;
     }
   }
 
@@ -240,7 +234,8 @@ void TSpinEdit::ArrowStep(QToolButton* button, int delta) {
   arrowStepping_ = true;
   UserStep(delta);
   arrowStepping_ = false;
-  if (button->isDown() && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) button->setDown(false);
+  if (button->isDown() && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+    button->setDown(false);
 }
 
 void TSpinEdit::ArrowPressed() {

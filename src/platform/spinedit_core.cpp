@@ -34,9 +34,7 @@ void SpinEditCore::SetText(std::string text) {
   if (const auto changed = OnChange) changed();
 }
 
-void SpinEditCore::Step(std::int32_t delta) {
-  SetValue(text::WrapAdd(Value(), delta));
-}
+void SpinEditCore::Step(std::int32_t delta) { SetValue(text::WrapAdd(Value(), delta)); }
 
 void SpinEditCore::FocusLost() {
   if (min_ == max_) return;

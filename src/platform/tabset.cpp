@@ -1,7 +1,5 @@
 #include "platform/tabset.h"
 
-#include "platform/text_fit.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include "platform/application.h"
 #include "platform/qtext.h"
 #include "platform/tabset_accessible.h"
+#include "platform/text_fit.h"
 #include "text/errors.h"
 #include "text/sjis.h"
 
@@ -61,8 +60,8 @@ void TTabSet::SetTabIndex(int index) {
 
 void TTabSet::SelectNext(bool forward) {
   if (TabCount() == 0) return;
-  const int next = forward ? (tabIndex_ + 1) % TabCount()
-                           : (tabIndex_ <= 0 ? TabCount() : tabIndex_) - 1;
+  const int next =
+      forward ? (tabIndex_ + 1) % TabCount() : (tabIndex_ <= 0 ? TabCount() : tabIndex_) - 1;
   SetTabIndex(next);
 }
 
@@ -94,9 +93,9 @@ void TTabSet::paintEvent(QPaintEvent*) {
   // that is what Qt would draw: no font engine of the smaller height.)
   int captionSize = font().pixelSize();
   for (int i = 0; i < TabCount(); ++i) {
-    const FittedText fitted = FitText(font(), labels_[static_cast<std::size_t>(i)],
-                                      textBox(unselected(rects_[static_cast<std::size_t>(i)])),
-                                      Qt::AlignCenter);
+    const FittedText fitted =
+        FitText(font(), labels_[static_cast<std::size_t>(i)],
+                textBox(unselected(rects_[static_cast<std::size_t>(i)])), Qt::AlignCenter);
     captionSize = std::min(captionSize, fitted.font.pixelSize());
   }
   for (int i = 0; i < TabCount(); ++i) {

@@ -55,7 +55,8 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
     std::_Exit(1);
   }
   const std::lock_guard lock(startup.mutex);
-  startup.held.push_back({type, context.file ? context.file : "", context.function ? context.function : "",
+  startup.held.push_back({type, context.file ? context.file : "",
+                          context.function ? context.function : "",
                           context.category ? context.category : "", context.line, text});
 }
 
@@ -77,7 +78,8 @@ void PassOnHeldMessages() {
 
 }  // namespace
 
-std::string PlatformRequest(const EnvironmentReader& environment, int argc, const char* const* argv) {
+std::string PlatformRequest(const EnvironmentReader& environment, int argc,
+                            const char* const* argv) {
   if (!environment("QT_QPA_PLATFORM").empty() || PlatformArgument(argc, argv)) return {};
   const bool waylandSession =
       environment("XDG_SESSION_TYPE") == "wayland" || !environment("WAYLAND_DISPLAY").empty();
@@ -107,7 +109,8 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
   if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE")) qputenv("NO_AT_BRIDGE", "1");
 
   StartupMessages& startup = Startup();
-  startup.noDisplayLine = NoDisplayMessage(ApplicationTitle(argc > 0 && argv[0] ? argv[0] : "Calendar"));
+  startup.noDisplayLine =
+      NoDisplayMessage(ApplicationTitle(argc > 0 && argv[0] ? argv[0] : "Calendar"));
   const QtMessageHandler previous = qInstallMessageHandler(HoldStartupMessage);
   auto application = std::make_unique<QApplication>(argc, argv);
   qInstallMessageHandler(previous);

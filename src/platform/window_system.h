@@ -27,7 +27,8 @@ using EnvironmentReader = std::function<std::string(const char* name)>;
 // WAYLAND_DISPLAY set) with DISPLAY set, unless the user chose a platform
 // (QT_QPA_PLATFORM not empty, or a -platform or --platform argument with a
 // value, as Qt reads them).
-std::string PlatformRequest(const EnvironmentReader& environment, int argc, const char* const* argv);
+std::string PlatformRequest(const EnvironmentReader& environment, int argc,
+                            const char* const* argv);
 
 // The line printed when no window system can be opened, program name first.
 std::string NoDisplayMessage(const std::string& programName);

@@ -34,7 +34,8 @@ std::optional<WindowPlace> PlaceForCode(std::int32_t code, int screenWidth, int 
   switch (code) {
     case 7: return WindowPlace{ToInt(kMargin), ToInt(kMargin)};
     case 9: return WindowPlace{ToInt(kMargin), ToInt(right)};
-    case 5: return WindowPlace{ToInt(spareHeight / 2), ToInt(spareWidth / 2)};  // truncates towards zero
+    case 5:
+      return WindowPlace{ToInt(spareHeight / 2), ToInt(spareWidth / 2)};  // truncates towards zero
     case 1: return WindowPlace{ToInt(bottom), ToInt(kMargin)};
     case 3: return WindowPlace{ToInt(bottom), ToInt(right)};
     default: return std::nullopt;

@@ -36,8 +36,7 @@ std::optional<Span> FindLine(std::string_view text, int index) {
 }
 
 bool EndsWithBreak(std::string_view text) {
-  return text.size() >= kBreak.size() &&
-         text.substr(text.size() - kBreak.size()) == kBreak;
+  return text.size() >= kBreak.size() && text.substr(text.size() - kBreak.size()) == kBreak;
 }
 
 }  // namespace

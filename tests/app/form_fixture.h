@@ -46,7 +46,8 @@ class FormTest : public testing::Test {
 
   static void SetToday(int y, unsigned m, unsigned d) {
     platform::SetClock([=] {
-      return std::chrono::year_month_day{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+      return std::chrono::year_month_day{std::chrono::year{y}, std::chrono::month{m},
+                                         std::chrono::day{d}};
     });
   }
 

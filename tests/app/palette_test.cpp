@@ -20,15 +20,24 @@ QPalette DarkPalette() {
     QPalette::ColorRole role;
     QColor colour;
   } roles[] = {
-      {QPalette::Window, {60, 20, 20}},       {QPalette::WindowText, {230, 190, 190}},
-      {QPalette::Button, {40, 44, 52}},       {QPalette::ButtonText, {210, 220, 180}},
-      {QPalette::Base, {16, 32, 24}},         {QPalette::AlternateBase, {24, 40, 32}},
-      {QPalette::Text, {180, 240, 200}},      {QPalette::Highlight, {20, 80, 150}},
-      {QPalette::HighlightedText, {250, 250, 200}}, {QPalette::Light, {90, 94, 102}},
-      {QPalette::Midlight, {70, 74, 82}},     {QPalette::Mid, {30, 33, 40}},
-      {QPalette::Dark, {100, 60, 100}},       {QPalette::Shadow, {5, 5, 8}},
-      {QPalette::BrightText, {240, 120, 120}}, {QPalette::PlaceholderText, {120, 120, 120}},
-      {QPalette::ToolTipBase, {30, 30, 30}},  {QPalette::ToolTipText, {220, 220, 220}},
+      {QPalette::Window, {60, 20, 20}},
+      {QPalette::WindowText, {230, 190, 190}},
+      {QPalette::Button, {40, 44, 52}},
+      {QPalette::ButtonText, {210, 220, 180}},
+      {QPalette::Base, {16, 32, 24}},
+      {QPalette::AlternateBase, {24, 40, 32}},
+      {QPalette::Text, {180, 240, 200}},
+      {QPalette::Highlight, {20, 80, 150}},
+      {QPalette::HighlightedText, {250, 250, 200}},
+      {QPalette::Light, {90, 94, 102}},
+      {QPalette::Midlight, {70, 74, 82}},
+      {QPalette::Mid, {30, 33, 40}},
+      {QPalette::Dark, {100, 60, 100}},
+      {QPalette::Shadow, {5, 5, 8}},
+      {QPalette::BrightText, {240, 120, 120}},
+      {QPalette::PlaceholderText, {120, 120, 120}},
+      {QPalette::ToolTipBase, {30, 30, 30}},
+      {QPalette::ToolTipText, {220, 220, 220}},
   };
   for (const auto& r : roles) p.setColor(r.role, r.colour);  // every colour group
   return p;
@@ -115,7 +124,8 @@ TEST_F(DarkPaletteTest, BackgroundsTakeTheirRoles) {
   const Probe spots[] = {
       {"grid cell", 0, form.Calendar1, Pixel(header.topLeft() + QPoint(3, 3)), QPalette::Button},
       {"grid line", 0, form.Calendar1, Pixel(QPoint(header.right() + 1, 3)), QPalette::Dark},
-      {"grid's current cell", 0, form.Calendar1, Pixel(current.topLeft() + QPoint(3, 3)), QPalette::Highlight},
+      {"grid's current cell", 0, form.Calendar1, Pixel(current.topLeft() + QPoint(3, 3)),
+       QPalette::Highlight},
       {"panel under the grid", 0, form.Panel1, Pixel(QPoint(4, 50)), QPalette::Button},
       {"month caption panel", 0, form.Panel2, Pixel(QPoint(4, 12)), QPalette::Button},
       {"edit", 0, form.Edit1, Pixel(QPoint(form.Edit1->width() - 6, 13)), QPalette::Base},
@@ -141,7 +151,8 @@ TEST_F(DarkPaletteTest, TextsTakeTheirRoles) {
   const platform::CalendarCore& grid = form.Calendar1->Core();
   const Probe texts[] = {
       {"weekday header", 0, form.Calendar1, form.Calendar1->CellRect(3, 0), QPalette::ButtonText},
-      {"current day", 0, form.Calendar1, form.Calendar1->CellRect(grid.CurrentColumn(), grid.CurrentRow()),
+      {"current day", 0, form.Calendar1,
+       form.Calendar1->CellRect(grid.CurrentColumn(), grid.CurrentRow()),
        QPalette::HighlightedText},
       {"month caption", 0, form.Panel2, form.Panel2->rect(), QPalette::ButtonText},
       {"edit", 0, form.Edit1, form.Edit1->rect(), QPalette::Text},
@@ -163,9 +174,11 @@ TEST_F(DarkPaletteTest, SelectedTextIsHighlighted) {
   form.SpinEdit1->Editor()->selectAll();
   const QImage calendar = Shot(form, 0);
   EXPECT_TRUE(Shows(calendar, InForm(form.Edit1, form.Edit1->rect()), Role(QPalette::Highlight)));
-  EXPECT_TRUE(Shows(calendar, InForm(form.Edit1, form.Edit1->rect()), Role(QPalette::HighlightedText)));
+  EXPECT_TRUE(
+      Shows(calendar, InForm(form.Edit1, form.Edit1->rect()), Role(QPalette::HighlightedText)));
   const QImage age = Shot(form, 1);
-  EXPECT_TRUE(Shows(age, InForm(form.SpinEdit1, form.SpinEdit1->rect()), Role(QPalette::Highlight)));
+  EXPECT_TRUE(
+      Shows(age, InForm(form.SpinEdit1, form.SpinEdit1->rect()), Role(QPalette::Highlight)));
 }
 
 TEST_F(DarkPaletteTest, NoPageKeepsAWhitePixel) {

@@ -21,7 +21,6 @@
 
 namespace walk {
 
-
 // How a field's change reaction treats the value it reads.
 enum class FieldRule { BaseYear, Month, Day, Free };
 

@@ -63,15 +63,57 @@ const FieldKey kFieldKeys[] = {
 };
 
 // Input-method commits into a number field; refused characters are dropped.
-const char* const kFieldCommits[] = {"7", "12", "-3", "1a", "５", "１９８５", "２年", "－１", "٣", "x1", "1.5"};
+const char* const kFieldCommits[] = {"7",    "12",   "-3", "1a", "５", "１９８５",
+                                     "２年", "－１", "٣",  "x1", "1.5"};
 
 // Texts put on the clipboard before a paste, besides generated numbers.
 const char* const kPastes[] = {
-    "", "0", "7", "12", "13", "31", "32", "-1", "+5", " 5", "  1999", "5 ", "-0", "0012",
-    "$7D0", "$FFFFFFFF", "x1F", "X1f", "0x0C", "0X7FFFFFFF", "x80000000", "$100000000", "$",
-    "0x", "x-1", "-$5", "2147483647", "2147483648", "-2147483648", "-2147483649",
-    "99999999999999999999", "1.5", "1,5", "1e3", "-", "+", "+-1", "abc", "１２", "٣", "−5",
-    "2024年", "12\n", "\t3", "1\xC2\xA0", "😀",
+    "",
+    "0",
+    "7",
+    "12",
+    "13",
+    "31",
+    "32",
+    "-1",
+    "+5",
+    " 5",
+    "  1999",
+    "5 ",
+    "-0",
+    "0012",
+    "$7D0",
+    "$FFFFFFFF",
+    "x1F",
+    "X1f",
+    "0x0C",
+    "0X7FFFFFFF",
+    "x80000000",
+    "$100000000",
+    "$",
+    "0x",
+    "x-1",
+    "-$5",
+    "2147483647",
+    "2147483648",
+    "-2147483648",
+    "-2147483649",
+    "99999999999999999999",
+    "1.5",
+    "1,5",
+    "1e3",
+    "-",
+    "+",
+    "+-1",
+    "abc",
+    "１２",
+    "٣",
+    "−5",
+    "2024年",
+    "12\n",
+    "\t3",
+    "1\xC2\xA0",
+    "😀",
 };
 
 // A text as a description shows it: control characters escaped.
@@ -117,17 +159,14 @@ void Paste(QWidget* editor, bool shiftInsert) {
 QString RandomWalk::PasteText() {
   std::uniform_int_distribution<std::int32_t> any;
   switch (Pick(5)) {
-    case 0:
-      return QString::number(any(rng_));
+    case 0: return QString::number(any(rng_));
     case 1: {
       static const char* const prefixes[] = {"$", "x", "X", "0x", "0X"};
       const std::uint32_t bits = static_cast<std::uint32_t>(any(rng_)) >> Pick(32);
       return QString::fromLatin1(OneOf(prefixes)) + QString::number(bits, 16);
     }
-    case 2:
-      return QString::number(Pick(45) - 5);
-    default:
-      return QString::fromUtf8(OneOf(kPastes));
+    case 2: return QString::number(Pick(45) - 5);
+    default: return QString::fromUtf8(OneOf(kPastes));
   }
 }
 
@@ -226,7 +265,8 @@ std::string RandomWalk::ReplaceAll(Field& field) {
       break;
     }
   }
-  ExpectText(field.edit->Text(), SettledText(field.rule, typed, field.edit->MinValue()), what.c_str());
+  ExpectText(field.edit->Text(), SettledText(field.rule, typed, field.edit->MinValue()),
+             what.c_str());
   return what;
 }
 
@@ -249,8 +289,8 @@ std::string RandomWalk::ClickArrow(Field& field) {
   Count("field arrow");
   const bool up = Chance(50);
   const std::int32_t lowest = field.edit->MinValue();
-  const std::string stepped =
-      text::IntToStr(SteppedValue(field.edit->Value(), up ? 1 : -1, lowest, field.edit->MaxValue()));
+  const std::string stepped = text::IntToStr(
+      SteppedValue(field.edit->Value(), up ? 1 : -1, lowest, field.edit->MaxValue()));
   QTest::mouseClick(up ? field.edit->UpButton() : field.edit->DownButton(), Qt::LeftButton);
   const std::string what = std::string(field.name) + (up ? " up arrow" : " down arrow");
   ExpectText(field.edit->Text(), SettledText(field.rule, stepped, lowest), what.c_str());

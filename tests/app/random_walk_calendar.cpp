@@ -114,17 +114,15 @@ std::string RandomWalk::PressGridKey() {
   EXPECT_EQ(after.month, before.month) << what;
   switch (key.effect) {
     case GridKey::MovesTo:
-      EXPECT_EQ(after.day, ShownDay(grid, key.column(from.column), key.row(from.row)).value_or(before.day))
+      EXPECT_EQ(after.day,
+                ShownDay(grid, key.column(from.column), key.row(from.row)).value_or(before.day))
           << what << " from " << before;
       break;
-    case GridKey::KeepsDay:
-      EXPECT_EQ(after.day, before.day) << what;
-      break;
+    case GridKey::KeepsDay: EXPECT_EQ(after.day, before.day) << what; break;
     case GridKey::KeepsColumn:
       EXPECT_EQ(CellOfDay(grid).column, from.column) << what << " from " << before;
       break;
-    case GridKey::Any:
-      break;
+    case GridKey::Any: break;
   }
   return what;
 }
@@ -151,8 +149,8 @@ std::string RandomWalk::TurnWheel() {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&grid, &wheel);
   }
-  const std::string what = "wheel " + std::to_string(sign * notches) + " notches in " +
-                           std::to_string(parts) + " parts";
+  const std::string what =
+      "wheel " + std::to_string(sign * notches) + " notches in " + std::to_string(parts) + " parts";
   EXPECT_EQ(grid.Day(), expected) << what;
   return what;
 }
@@ -166,7 +164,8 @@ std::string RandomWalk::DoubleClickGrid() {
   QTest::mouseRelease(&grid, Qt::LeftButton, {}, point);
   QTest::mouseDClick(&grid, Qt::LeftButton, {}, point);
   QTest::mouseRelease(&grid, Qt::LeftButton, {}, point);
-  const std::string what = "grid double-click at " + std::to_string(point.x()) + "," + std::to_string(point.y());
+  const std::string what =
+      "grid double-click at " + std::to_string(point.x()) + "," + std::to_string(point.y());
   EXPECT_EQ(grid.Day(), picked) << what;
   const std::string weekday = grid.CellText(CellOfDay(grid).column, 0);
   ExpectText(f_->Edit1->Text(),
@@ -227,9 +226,7 @@ std::string RandomWalk::EditFullDate() {
       CommitText(edit, QString::fromUtf8(commit));
       return std::string("Edit1 input method ") + commit;
     }
-    case 2:
-      QTest::keyClick(edit, Qt::Key_Backspace);
-      return "Edit1 Backspace";
+    case 2: QTest::keyClick(edit, Qt::Key_Backspace); return "Edit1 Backspace";
     default:
       QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(edit, Qt::Key_Delete);
@@ -300,7 +297,8 @@ std::string RandomWalk::UpdateSettings() {
       {f_->SpinEdit3, "15"},   {f_->SpinEdit4, text::IntToStr(fits ? eraYear : 2024)},
       {f_->SpinEdit5, "5"},    {f_->SpinEdit6, "15"},
   };
-  for (const auto& [field, expected] : today) ExpectText(field->Text(), expected, "a date after the update");
+  for (const auto& [field, expected] : today)
+    ExpectText(field->Text(), expected, "a date after the update");
   return "settings update with " + line0_ + "," + line1_;
 }
 

@@ -23,6 +23,8 @@
 // crash happens in).
 // A failure names the seed, the action's index and the actions before it.
 // The actions themselves are in random_walk_age.cpp and random_walk_calendar.cpp.
+#include "app/random_walk.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -31,7 +33,6 @@
 #include <deque>
 #include <sstream>
 
-#include "app/random_walk.h"
 #include "daterules/age.h"
 #include "daterules/datetext.h"
 #include "daterules/era.h"
@@ -81,7 +82,8 @@ void RandomWalk::Start() {
     field.known = field.edit->Text();
     auto inner = field.edit->OnChange;
     field.edit->OnChange = [this, &field, inner] {
-      if (field.edit->Text() == field.known) ADD_FAILURE() << field.name << ": report without a change";
+      if (field.edit->Text() == field.known)
+        ADD_FAILURE() << field.name << ": report without a change";
       field.known = field.edit->Text();
       ++field.reports;
       if (field.edit == f_->SpinEdit4) {
@@ -138,8 +140,8 @@ void RandomWalk::Run(std::uint64_t seed, std::uint64_t actions) {
       std::ostringstream history;
       for (const std::string& step : recent) history << "\n  " << step;
       ADD_FAILURE() << "random walk failed at seed " << seed << ", action " << i
-                    << " (replay: CALENDAR_WALK_SEED=" << seed
-                    << " CALENDAR_WALK_ACTIONS=" << i + 1 << "); last actions:" << history.str();
+                    << " (replay: CALENDAR_WALK_SEED=" << seed << " CALENDAR_WALK_ACTIONS=" << i + 1
+                    << "); last actions:" << history.str();
       return;
     }
   }
@@ -170,11 +172,8 @@ std::string RandomWalk::Act() {
       if (roll < 48) return PasteAtCaret(field);
       return TypeKey(field);
     }
-    case 2:
-      return roll < 80 ? ClickSettingsButton() : UpdateSettings();
-    default:
-      ADD_FAILURE() << "the walk reached page " << f_->Notebook1->PageIndex();
-      return "lost";
+    case 2: return roll < 80 ? ClickSettingsButton() : UpdateSettings();
+    default: ADD_FAILURE() << "the walk reached page " << f_->Notebook1->PageIndex(); return "lost";
   }
 }
 
@@ -185,7 +184,8 @@ std::string RandomWalk::Act() {
 void RandomWalk::FocusByClickOrTab(QWidget* target) {
   if (target->hasFocus()) return;
   if (Chance(50)) {
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(Pick(target->width()), target->height() / 2));
+    QTest::mouseClick(target, Qt::LeftButton, {},
+                      QPoint(Pick(target->width()), target->height() / 2));
   } else {
     TabTo(target);
     // Entering an edit with Tab selects its whole text.
@@ -194,7 +194,8 @@ void RandomWalk::FocusByClickOrTab(QWidget* target) {
           << target->objectName().toStdString() << " entered with Tab";
     }
   }
-  EXPECT_TRUE(target->hasFocus()) << target->objectName().toStdString() << " did not take the focus";
+  EXPECT_TRUE(target->hasFocus()) << target->objectName().toStdString()
+                                  << " did not take the focus";
 }
 
 void RandomWalk::TabTo(QWidget* target) {
@@ -217,9 +218,11 @@ std::string RandomWalk::ClickTab() {
 
 // --- Checks --------------------------------------------------------------------
 
-void RandomWalk::ExpectText(const std::string& shown, const std::string& expected, const char* what) {
+void RandomWalk::ExpectText(const std::string& shown, const std::string& expected,
+                            const char* what) {
   if (shown != expected) {
-    ADD_FAILURE() << what << " shows \"" << Utf8(shown) << "\", expected \"" << Utf8(expected) << "\"";
+    ADD_FAILURE() << what << " shows \"" << Utf8(shown) << "\", expected \"" << Utf8(expected)
+                  << "\"";
   }
 }
 
@@ -256,7 +259,8 @@ void RandomWalk::CheckSettled() {
   EXPECT_EQ(f.SpinEdit7->Value(), western_) << "Western birth year";
   ExpectText(f.Panel5->Caption(), daterules::WesternYearText(western_), "Panel5");
   const daterules::DateTriple base{baseYear, f.SpinEdit2->Value(), f.SpinEdit3->Value()};
-  const daterules::DateTriple birth{f.SpinEdit7->Value(), f.SpinEdit5->Value(), f.SpinEdit6->Value()};
+  const daterules::DateTriple birth{f.SpinEdit7->Value(), f.SpinEdit5->Value(),
+                                    f.SpinEdit6->Value()};
   ExpectText(f.Panel6->Caption(), daterules::AgeText(base, birth), "Panel6");
   ExpectText(f.Panel7->Caption(), daterules::ZodiacText(birth.year), "Panel7");
   ExpectText(f.Panel9->Caption(), daterules::SchoolStageText(base, birth), "Panel9");
@@ -268,7 +272,8 @@ void RandomWalk::CheckSettled() {
   EXPECT_EQ(current.column, grid.Core().CurrentColumn()) << "current cell";
   EXPECT_EQ(current.row, grid.Core().CurrentRow()) << "current cell";
   if (captionFresh_) {
-    ExpectText(f.Panel2->Caption(), daterules::MonthCaptionText(grid.Year(), grid.Month()), "Panel2");
+    ExpectText(f.Panel2->Caption(), daterules::MonthCaptionText(grid.Year(), grid.Month()),
+               "Panel2");
   }
   EXPECT_EQ(f.TabSet1->TabIndex(), f.Notebook1->PageIndex());
   ExpectText(f.Memo1->Text(), WorkingText(), "Memo1");

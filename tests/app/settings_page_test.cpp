@@ -35,8 +35,9 @@ TEST_F(SettingsPage, ButtonsEditOnlyTheWorkingLines) {
     const char* button;
     const char* lines;
   };
-  const Row rows[] = {{"Button3", "7\r\n2\r\n"}, {"Button5", "9\r\n2\r\n"}, {"Button4", "5\r\n2\r\n"},
-                      {"Button6", "1\r\n2\r\n"}, {"Button7", "3\r\n2\r\n"}, {"Button8", "3\r\n0\r\n"},
+  const Row rows[] = {{"Button3", "7\r\n2\r\n"}, {"Button5", "9\r\n2\r\n"},
+                      {"Button4", "5\r\n2\r\n"}, {"Button6", "1\r\n2\r\n"},
+                      {"Button7", "3\r\n2\r\n"}, {"Button8", "3\r\n0\r\n"},
                       {"Button9", "3\r\n1\r\n"}};
   TForm1& form = OpenOnSettings();
   for (const Row& row : rows) {
@@ -87,9 +88,8 @@ TEST_F(SettingsPage, UpdateWritesTodayInTheChosenEra) {
   };
   const Row rows[] = {
       {"令和", "令和", "6", 1, 99},      {"平成", "平成", "36", 1, 50},
-      {"昭和", "西暦", "2024", 1, 2500},
-      {"大正", "西暦", "2024", 1, 2500}, {"明治", "西暦", "2024", 1, 2500},
-      {"西暦", "西暦", "2024", 1, 2500},
+      {"昭和", "西暦", "2024", 1, 2500}, {"大正", "西暦", "2024", 1, 2500},
+      {"明治", "西暦", "2024", 1, 2500}, {"西暦", "西暦", "2024", 1, 2500},
   };
   TForm1& form = OpenOnSettings();
   for (const Row& row : rows) {

@@ -18,7 +18,8 @@ TEST_F(StartUp, FirstStartCreatesTheDefaultFileAndFillsEveryResult) {
   EXPECT_EQ(form.TabSet1->TabIndex(), 0);
   EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年5月");
   EXPECT_EQ(Utf8(form.Memo1->Text()), "5\r\n0\r\n");
-  for (platform::TSpinEdit* base : {form.SpinEdit1, form.SpinEdit4}) EXPECT_EQ(base->Text(), "2024");
+  for (platform::TSpinEdit* base : {form.SpinEdit1, form.SpinEdit4})
+    EXPECT_EQ(base->Text(), "2024");
   for (platform::TSpinEdit* month : {form.SpinEdit2, form.SpinEdit5}) EXPECT_EQ(month->Text(), "5");
   for (platform::TSpinEdit* day : {form.SpinEdit3, form.SpinEdit6}) EXPECT_EQ(day->Text(), "15");
   EXPECT_EQ(form.SpinEdit7->Value(), 2024);
@@ -40,7 +41,6 @@ struct PlaceCase {
   int left, top;  // -1: not moved
 };
 void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
-
 
 class Placement : public FormTest, public testing::WithParamInterface<PlaceCase> {};
 
@@ -155,7 +155,6 @@ struct StartPageCase {
   bool reported;  // the code names no tab
 };
 void PrintTo(const StartPageCase& c, std::ostream* os) { *os << c.name; }
-
 
 class StartPage : public FormTest, public testing::WithParamInterface<StartPageCase> {};
 

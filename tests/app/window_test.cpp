@@ -87,8 +87,8 @@ TEST_F(Window, EveryVisitPutsTheFocusOnThePagesFirstControl) {
     const char* first;  // the new page's first control in its tab order
   };
   const Step steps[] = {
-      {"Edit1", 2, "Button3"},       {"Button5", 0, "Calendar1"}, {"Button13", 1, "SpinEdit4"},
-      {"SpinEdit3", 2, "Button3"},   {"Button10", 1, "SpinEdit4"}, {"Button1", 0, "Calendar1"},
+      {"Edit1", 2, "Button3"},       {"Button5", 0, "Calendar1"},     {"Button13", 1, "SpinEdit4"},
+      {"SpinEdit3", 2, "Button3"},   {"Button10", 1, "SpinEdit4"},    {"Button1", 0, "Calendar1"},
       {"Calendar1", 1, "SpinEdit4"}, {"RadioGroup1", 0, "Calendar1"},
   };
   for (const Step& step : steps) {
@@ -194,20 +194,34 @@ TEST_F(Window, LayoutPlacesControlsAndCaptions) {
     const char* caption;  // UTF-8; nullptr: no caption to check
   };
   const Expected controls[] = {
-      {"TabSet1", {0, 298, 362, 25}, nullptr},     {"Notebook1", {0, 0, 362, 298}, nullptr},
-      {"Calendar1", {0, 0, 361, 224}, nullptr},    {"Button11", {240, 40, 51, 25}, "戻る"},
-      {"Button12", {296, 40, 51, 25}, "進む"},     {"Panel2", {48, 40, 189, 25}, nullptr},
-      {"Edit1", {8, 8, 273, 27}, nullptr},         {"Button13", {288, 8, 57, 25}, "コピー"},
-      {"Button2", {8, 40, 33, 25}, "終"},          {"Panel3", {8, 64, 345, 193}, nullptr},
-      {"Label8", {88, 8, 87, 29}, "誕生日"},       {"SpinEdit4", {80, 56, 65, 29}, nullptr},
-      {"RadioGroup1", {4, 8, 73, 177}, nullptr},   {"Panel9", {88, 144, 249, 41}, nullptr},
-      {"Panel4", {8, 8, 345, 49}, nullptr},        {"Label4", {8, 8, 58, 29}, "起点"},
-      {"SpinEdit1", {80, 8, 65, 29}, nullptr},     {"Button1", {320, 264, 33, 25}, "終"},
-      {"Button3", {24, 16, 49, 33}, "左上"},       {"Button4", {160, 128, 49, 33}, "中央"},
-      {"Button5", {296, 16, 49, 33}, "右上"},      {"Button6", {24, 248, 49, 33}, "左下"},
-      {"Button7", {296, 248, 49, 33}, "右下"},     {"Panel8", {24, 72, 321, 33}, "起動時の画面上の位置とページ"},
-      {"Button8", {32, 176, 97, 33}, "カレンダー"}, {"Button9", {136, 176, 97, 33}, "年齢計算"},
-      {"Button10", {240, 176, 97, 33}, "設定更新"}, {"Memo1", {24, 16, 249, 257}, nullptr},
+      {"TabSet1", {0, 298, 362, 25}, nullptr},
+      {"Notebook1", {0, 0, 362, 298}, nullptr},
+      {"Calendar1", {0, 0, 361, 224}, nullptr},
+      {"Button11", {240, 40, 51, 25}, "戻る"},
+      {"Button12", {296, 40, 51, 25}, "進む"},
+      {"Panel2", {48, 40, 189, 25}, nullptr},
+      {"Edit1", {8, 8, 273, 27}, nullptr},
+      {"Button13", {288, 8, 57, 25}, "コピー"},
+      {"Button2", {8, 40, 33, 25}, "終"},
+      {"Panel3", {8, 64, 345, 193}, nullptr},
+      {"Label8", {88, 8, 87, 29}, "誕生日"},
+      {"SpinEdit4", {80, 56, 65, 29}, nullptr},
+      {"RadioGroup1", {4, 8, 73, 177}, nullptr},
+      {"Panel9", {88, 144, 249, 41}, nullptr},
+      {"Panel4", {8, 8, 345, 49}, nullptr},
+      {"Label4", {8, 8, 58, 29}, "起点"},
+      {"SpinEdit1", {80, 8, 65, 29}, nullptr},
+      {"Button1", {320, 264, 33, 25}, "終"},
+      {"Button3", {24, 16, 49, 33}, "左上"},
+      {"Button4", {160, 128, 49, 33}, "中央"},
+      {"Button5", {296, 16, 49, 33}, "右上"},
+      {"Button6", {24, 248, 49, 33}, "左下"},
+      {"Button7", {296, 248, 49, 33}, "右下"},
+      {"Panel8", {24, 72, 321, 33}, "起動時の画面上の位置とページ"},
+      {"Button8", {32, 176, 97, 33}, "カレンダー"},
+      {"Button9", {136, 176, 97, 33}, "年齢計算"},
+      {"Button10", {240, 176, 97, 33}, "設定更新"},
+      {"Memo1", {24, 16, 249, 257}, nullptr},
   };
   for (const Expected& e : controls) {
     QWidget* w = form.findChild<QWidget*>(e.name);

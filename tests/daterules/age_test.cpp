@@ -70,10 +70,18 @@ struct ZodiacCase {
 void PrintTo(const ZodiacCase& c, std::ostream* os) { *os << c.name; }
 
 const ZodiacCase kZodiacCases[] = {
-    {"1980 monkey", 1980, "申"},   {"1981 rooster", 1981, "酉"}, {"1984 rat", 1984, "子"},
-    {"2000 dragon", 2000, "辰"},   {"2020 rat", 2020, "子"},     {"1983 boar", 1983, "亥"},
-    {"year 0", 0, "申"},           {"year -8", -8, "子"},        {"year -9 negative remainder", -9, "子"},
-    {"year -20", -20, "子"},       {"year -4", -4, "辰"},        {"lowest year", kMin, "子"},
+    {"1980 monkey", 1980, "申"},
+    {"1981 rooster", 1981, "酉"},
+    {"1984 rat", 1984, "子"},
+    {"2000 dragon", 2000, "辰"},
+    {"2020 rat", 2020, "子"},
+    {"1983 boar", 1983, "亥"},
+    {"year 0", 0, "申"},
+    {"year -8", -8, "子"},
+    {"year -9 negative remainder", -9, "子"},
+    {"year -20", -20, "子"},
+    {"year -4", -4, "辰"},
+    {"lowest year", kMin, "子"},
     {"highest year wraps", kMax, "子"},
 };
 

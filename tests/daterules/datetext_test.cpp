@@ -45,7 +45,12 @@ const std::vector<SplitCase> kSplitCases = {
     {"other mode", "2024/05", "/", "x", ""},
     // Bytes, not characters: a two-byte separator leaves its second byte in
     // the "+" part.
-    {"two-byte separator", "a\x81\x5B" "b", "\x81\x5B", "+", "\x5B" "b"},
+    {"two-byte separator",
+     "a\x81\x5B"
+     "b",
+     "\x81\x5B", "+",
+     "\x5B"
+     "b"},
     {"kanji text", "\x94\x4E/\x8C\x8E", "/", "-", "\x94\x4E"},
 };
 

@@ -18,11 +18,10 @@ struct EraCase {
 void PrintTo(const EraCase& c, std::ostream* os) { *os << c.name; }
 
 const EraCase kEraCases[] = {
-    {"seireki", 0, 0, {1, 2500, 1980}},  {"reiwa", 1, 2018, {1, 99, 1}},
-    {"heisei", 2, 1988, {1, 50, 7}},     {"showa", 3, 1925, {1, 64, 50}},
-    {"taisho", 4, 1911, {1, 15, 10}},    {"meiji", 5, 1867, {1, 45, 40}},
-    {"no item selected", -1, 77, {0, 0, 0}},
-    {"past the last item", 6, 77, {0, 0, 0}},
+    {"seireki", 0, 0, {1, 2500, 1980}},      {"reiwa", 1, 2018, {1, 99, 1}},
+    {"heisei", 2, 1988, {1, 50, 7}},         {"showa", 3, 1925, {1, 64, 50}},
+    {"taisho", 4, 1911, {1, 15, 10}},        {"meiji", 5, 1867, {1, 45, 40}},
+    {"no item selected", -1, 77, {0, 0, 0}}, {"past the last item", 6, 77, {0, 0, 0}},
 };
 
 class EraChoice : public testing::TestWithParam<EraCase> {};
@@ -41,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EraChoice, testing::ValuesIn(kEraCases), RowName
 
 TEST(WesternBirthYear, AddsTheOffsetWithoutRangeCheck) {
   EXPECT_EQ(daterules::WesternBirthYear(7, 1988), 1995);
-  EXPECT_EQ(daterules::WesternBirthYear(1, 2018), 2019);  // 令和 1
+  EXPECT_EQ(daterules::WesternBirthYear(1, 2018), 2019);   // 令和 1
   EXPECT_EQ(daterules::WesternBirthYear(31, 1988), 2019);  // 平成 31, the same year
   EXPECT_EQ(daterules::WesternBirthYear(99, 1988), 2087);  // beyond the era, as typed
   EXPECT_EQ(daterules::WesternBirthYear(64, 1925), 1989);

@@ -20,14 +20,22 @@ struct AdjustCase {
 void PrintTo(const AdjustCase& c, std::ostream* os) { *os << c.name; }
 
 const AdjustCase kAdjustCases[] = {
-    {"31 January forward", 1, 1, 31, 28},     {"31 December forward", 12, 1, 31, 31},
-    {"30 January back", 1, -1, 30, 30},       {"30 March back", 3, -1, 30, 28},
-    {"15 May forward", 5, 1, 15, 0},          {"29 February forward", 2, 1, 29, 29},
-    {"29 January forward", 1, 1, 29, 28},     {"31 May back", 5, -1, 31, 30},
-    {"31 August back", 8, -1, 31, 31},        {"31 October forward", 10, 1, 31, 30},
-    {"31 March back", 3, -1, 31, 28},         {"28 January forward", 1, 1, 28, 0},
-    {"day 0", 3, 1, 0, 0},                    {"day 32", 3, 1, 32, 0},
-    {"month past the end", 13, 1, 31, 31},    {"month 0 back gives December", 0, -1, 31, 31},
+    {"31 January forward", 1, 1, 31, 28},
+    {"31 December forward", 12, 1, 31, 31},
+    {"30 January back", 1, -1, 30, 30},
+    {"30 March back", 3, -1, 30, 28},
+    {"15 May forward", 5, 1, 15, 0},
+    {"29 February forward", 2, 1, 29, 29},
+    {"29 January forward", 1, 1, 29, 28},
+    {"31 May back", 5, -1, 31, 30},
+    {"31 August back", 8, -1, 31, 31},
+    {"31 October forward", 10, 1, 31, 30},
+    {"31 March back", 3, -1, 31, 28},
+    {"28 January forward", 1, 1, 28, 0},
+    {"day 0", 3, 1, 0, 0},
+    {"day 32", 3, 1, 32, 0},
+    {"month past the end", 13, 1, 31, 31},
+    {"month 0 back gives December", 0, -1, 31, 31},
     {"lowest month wraps to 12", std::numeric_limits<std::int32_t>::min(), -1, 30, 30},
 };
 

@@ -32,7 +32,8 @@ TEST(ErrorBox, FullStopUnlessTheMessageEndsAtOrBelowIt) {
       {"slash/", "slash/."},  // 0x2F is above the full stop
       {"line\n", "line\n"},
   };
-  for (const Row& row : rows) EXPECT_EQ(platform::ErrorBoxText(row.message), row.shown) << row.message;
+  for (const Row& row : rows)
+    EXPECT_EQ(platform::ErrorBoxText(row.message), row.shown) << row.message;
 }
 
 TEST(ErrorBox, TitleFromTheExecutableName) {

@@ -69,19 +69,18 @@ TEST_P(MonthShapeTest, FirstInRowOneAtItsWeekdayAndLastDayWhereTheFormulaPutsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWeekday, MonthShapeTest,
-    testing::Values(
-        MonthShape{"Sep2024_starts_Sunday", Ymd(2024, 9, 10), 1, 1, 5},
-        MonthShape{"Jan2024_starts_Monday", Ymd(2024, 1, 10), 0, 3, 5},
-        MonthShape{"Oct2024_starts_Tuesday", Ymd(2024, 10, 10), -1, 4, 5},
-        MonthShape{"May2024_starts_Wednesday", Ymd(2024, 5, 10), -2, 5, 5},
-        MonthShape{"Aug2024_starts_Thursday", Ymd(2024, 8, 10), -3, 6, 5},
-        MonthShape{"Mar2024_starts_Friday_six_rows", Ymd(2024, 3, 10), -4, 0, 6},
-        MonthShape{"Jun2024_starts_Saturday_six_rows", Ymd(2024, 6, 10), -5, 0, 6},
-        MonthShape{"Feb2015_four_rows", Ymd(2015, 2, 10), 1, 6, 4},
-        MonthShape{"Feb2024_leap", Ymd(2024, 2, 10), -3, 4, 5},
-        MonthShape{"Feb2023_common", Ymd(2023, 2, 10), -2, 2, 5},
-        MonthShape{"Jan_year_1", Ymd(1, 1, 1), 0, 3, 5},
-        MonthShape{"Dec_9999", Ymd(9999, 12, 31), -2, 5, 5}),
+    testing::Values(MonthShape{"Sep2024_starts_Sunday", Ymd(2024, 9, 10), 1, 1, 5},
+                    MonthShape{"Jan2024_starts_Monday", Ymd(2024, 1, 10), 0, 3, 5},
+                    MonthShape{"Oct2024_starts_Tuesday", Ymd(2024, 10, 10), -1, 4, 5},
+                    MonthShape{"May2024_starts_Wednesday", Ymd(2024, 5, 10), -2, 5, 5},
+                    MonthShape{"Aug2024_starts_Thursday", Ymd(2024, 8, 10), -3, 6, 5},
+                    MonthShape{"Mar2024_starts_Friday_six_rows", Ymd(2024, 3, 10), -4, 0, 6},
+                    MonthShape{"Jun2024_starts_Saturday_six_rows", Ymd(2024, 6, 10), -5, 0, 6},
+                    MonthShape{"Feb2015_four_rows", Ymd(2015, 2, 10), 1, 6, 4},
+                    MonthShape{"Feb2024_leap", Ymd(2024, 2, 10), -3, 4, 5},
+                    MonthShape{"Feb2023_common", Ymd(2023, 2, 10), -2, 2, 5},
+                    MonthShape{"Jan_year_1", Ymd(1, 1, 1), 0, 3, 5},
+                    MonthShape{"Dec_9999", Ymd(9999, 12, 31), -2, 5, 5}),
     RowName{});
 
 TEST(CalendarCoreTest, WholeMonthsReadAsOnAWallCalendar) {
@@ -242,18 +241,19 @@ TEST_P(CalendarPickTest, OnlyDayCellsCanBePicked) {
   EXPECT_EQ(core.Day(), p.day);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    May2024, CalendarPickTest,
-    testing::Values(PickCase{"first", 3, 1, true, 1}, PickCase{"last", 5, 5, true, 31},
-                    PickCase{"same", 3, 3, true, 15}, PickCase{"header", 3, 0, false, 15},
-                    PickCase{"empty_before", 2, 1, false, 15},
-                    PickCase{"empty_after", 6, 5, false, 15},
-                    PickCase{"empty_row_6", 0, 6, false, 15},
-                    PickCase{"left_of_grid", -1, 2, false, 15},
-                    PickCase{"right_of_grid", 7, 2, false, 15},
-                    PickCase{"below_grid", 3, 7, false, 15},
-                    PickCase{"far_away", INT_MIN, INT_MAX, false, 15}),
-    RowName{});
+INSTANTIATE_TEST_SUITE_P(May2024, CalendarPickTest,
+                         testing::Values(PickCase{"first", 3, 1, true, 1},
+                                         PickCase{"last", 5, 5, true, 31},
+                                         PickCase{"same", 3, 3, true, 15},
+                                         PickCase{"header", 3, 0, false, 15},
+                                         PickCase{"empty_before", 2, 1, false, 15},
+                                         PickCase{"empty_after", 6, 5, false, 15},
+                                         PickCase{"empty_row_6", 0, 6, false, 15},
+                                         PickCase{"left_of_grid", -1, 2, false, 15},
+                                         PickCase{"right_of_grid", 7, 2, false, 15},
+                                         PickCase{"below_grid", 3, 7, false, 15},
+                                         PickCase{"far_away", INT_MIN, INT_MAX, false, 15}),
+                         RowName{});
 
 struct MoveCase {
   const char* name;
@@ -282,29 +282,28 @@ using M = CalendarMove;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CalendarMoveTest,
-    testing::Values(
-        MoveCase{"left", kMay(15), M::Left, true, 14},
-        MoveCase{"right", kMay(15), M::Right, true, 16},
-        MoveCase{"up", kMay(15), M::Up, true, 8},
-        MoveCase{"down", kMay(15), M::Down, true, 22},
-        MoveCase{"left_no_wrap", kMay(5), M::Left, false, 5},
-        MoveCase{"right_no_wrap", kMay(4), M::Right, false, 4},
-        MoveCase{"left_onto_empty", kMay(1), M::Left, false, 1},
-        MoveCase{"up_onto_header", kMay(3), M::Up, false, 3},
-        MoveCase{"down_onto_empty", kMay(29), M::Down, false, 29},
-        MoveCase{"home", kMay(15), M::RowStart, true, 12},
-        MoveCase{"end", kMay(15), M::RowEnd, true, 18},
-        MoveCase{"home_onto_empty", kMay(2), M::RowStart, false, 2},
-        MoveCase{"page_down_stops_at_row_6", kMar(3), M::PageDown, true, 31},
-        MoveCase{"page_down_onto_empty", kMay(15), M::PageDown, false, 15},
-        MoveCase{"page_up_stops_at_row_1", kMar(29), M::PageUp, true, 1},
-        MoveCase{"page_up_onto_empty", kMar(31), M::PageUp, false, 31},
-        MoveCase{"ctrl_home", Ymd(2024, 9, 20), M::FirstCell, true, 1},
-        MoveCase{"ctrl_home_onto_empty", kMay(15), M::FirstCell, false, 15},
-        MoveCase{"ctrl_end_onto_empty", kMar(3), M::LastCell, false, 3},
-        MoveCase{"ctrl_page_up", kMay(15), M::FirstRow, true, 1},
-        MoveCase{"ctrl_page_down", kMar(3), M::LastRow, true, 31},
-        MoveCase{"ctrl_page_down_onto_empty", kMay(15), M::LastRow, false, 15}),
+    testing::Values(MoveCase{"left", kMay(15), M::Left, true, 14},
+                    MoveCase{"right", kMay(15), M::Right, true, 16},
+                    MoveCase{"up", kMay(15), M::Up, true, 8},
+                    MoveCase{"down", kMay(15), M::Down, true, 22},
+                    MoveCase{"left_no_wrap", kMay(5), M::Left, false, 5},
+                    MoveCase{"right_no_wrap", kMay(4), M::Right, false, 4},
+                    MoveCase{"left_onto_empty", kMay(1), M::Left, false, 1},
+                    MoveCase{"up_onto_header", kMay(3), M::Up, false, 3},
+                    MoveCase{"down_onto_empty", kMay(29), M::Down, false, 29},
+                    MoveCase{"home", kMay(15), M::RowStart, true, 12},
+                    MoveCase{"end", kMay(15), M::RowEnd, true, 18},
+                    MoveCase{"home_onto_empty", kMay(2), M::RowStart, false, 2},
+                    MoveCase{"page_down_stops_at_row_6", kMar(3), M::PageDown, true, 31},
+                    MoveCase{"page_down_onto_empty", kMay(15), M::PageDown, false, 15},
+                    MoveCase{"page_up_stops_at_row_1", kMar(29), M::PageUp, true, 1},
+                    MoveCase{"page_up_onto_empty", kMar(31), M::PageUp, false, 31},
+                    MoveCase{"ctrl_home", Ymd(2024, 9, 20), M::FirstCell, true, 1},
+                    MoveCase{"ctrl_home_onto_empty", kMay(15), M::FirstCell, false, 15},
+                    MoveCase{"ctrl_end_onto_empty", kMar(3), M::LastCell, false, 3},
+                    MoveCase{"ctrl_page_up", kMay(15), M::FirstRow, true, 1},
+                    MoveCase{"ctrl_page_down", kMar(3), M::LastRow, true, 31},
+                    MoveCase{"ctrl_page_down_onto_empty", kMay(15), M::LastRow, false, 15}),
     RowName{});
 
 }  // namespace

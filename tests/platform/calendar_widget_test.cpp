@@ -1,5 +1,3 @@
-#include "platform/calendar.h"
-
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/calendar.h"
 #include "platform/environment.h"
 #include "platform/qtext.h"
 #include "support/row_names.h"
@@ -61,7 +60,8 @@ class CalendarWidgetTest : public testing::Test {
 
 TEST_F(CalendarWidgetTest, TakesTodayOnceAndLaysOutSevenBySevenCells) {
   SetClock([] { return year{2030} / January / day{1}; });
-  EXPECT_EQ(std::tuple(calendar->Year(), calendar->Month(), calendar->Day()), std::tuple(2024, 5, 15));
+  EXPECT_EQ(std::tuple(calendar->Year(), calendar->Month(), calendar->Day()),
+            std::tuple(2024, 5, 15));
   // (361 − 6) div 7 = 50 wide, (224 − 6) div 7 = 31 high, one-pixel lines.
   EXPECT_EQ(calendar->CellRect(0, 0), QRect(0, 0, 50, 31));
   EXPECT_EQ(calendar->CellRect(6, 6), QRect(306, 192, 50, 31));
@@ -97,8 +97,8 @@ TEST_F(CalendarWidgetTest, ReleaseOnADayCellPicksItOtherCellsAreRefused) {
   QTest::mouseClick(calendar.get(), Qt::LeftButton, {}, At(1, 4));
   EXPECT_EQ(calendar->Day(), 20);
   EXPECT_EQ(changes, 1);
-  QTest::mouseClick(calendar.get(), Qt::LeftButton, {}, At(1, 0));  // header
-  QTest::mouseClick(calendar.get(), Qt::LeftButton, {}, At(0, 1));  // empty
+  QTest::mouseClick(calendar.get(), Qt::LeftButton, {}, At(1, 0));          // header
+  QTest::mouseClick(calendar.get(), Qt::LeftButton, {}, At(0, 1));          // empty
   QTest::mouseClick(calendar.get(), Qt::LeftButton, {}, QPoint(359, 100));  // beyond the cells
   QTest::mouseClick(calendar.get(), Qt::RightButton, {}, At(2, 2));
   EXPECT_EQ(calendar->Day(), 20);
@@ -168,7 +168,8 @@ TEST_F(CalendarWidgetTest, TabLeavesTheGridAndTakesTheFocusFrameAlong) {
     const QRect cell = grid->CellRect(3, 3);
     const QRgb frame = grid->palette().color(QPalette::HighlightedText).rgb();
     int count = 0;
-    for (int x = cell.left(); x <= cell.right(); ++x) count += image.pixel(x, cell.top() + 1) == frame;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+      count += image.pixel(x, cell.top() + 1) == frame;
     return count;
   };
   EXPECT_GT(framePixels(), 10);
@@ -197,12 +198,15 @@ TEST_F(CalendarWidgetTest, PaintsTheCurrentCellHighlightedOnButtonFace) {
   const QImage image = calendar->grab().toImage();
   const QPalette& pal = calendar->palette();
   const QPoint inside(3, 3);
-  EXPECT_EQ(image.pixel(calendar->CellRect(3, 3).topLeft() + inside), pal.color(QPalette::Highlight).rgb());
-  EXPECT_EQ(image.pixel(calendar->CellRect(4, 3).topLeft() + inside), pal.color(QPalette::Button).rgb());
+  EXPECT_EQ(image.pixel(calendar->CellRect(3, 3).topLeft() + inside),
+            pal.color(QPalette::Highlight).rgb());
+  EXPECT_EQ(image.pixel(calendar->CellRect(4, 3).topLeft() + inside),
+            pal.color(QPalette::Button).rgb());
   EXPECT_EQ(image.pixel(50, 10), pal.color(QPalette::Dark).rgb());  // line after column 0
   calendar->SetDay(16);
   const QImage after = calendar->grab().toImage();
-  EXPECT_EQ(after.pixel(calendar->CellRect(4, 3).topLeft() + inside), pal.color(QPalette::Highlight).rgb());
+  EXPECT_EQ(after.pixel(calendar->CellRect(4, 3).topLeft() + inside),
+            pal.color(QPalette::Highlight).rgb());
 }
 
 TEST_F(CalendarWidgetTest, ScreenReadersSeeATableOfTheCellTexts) {

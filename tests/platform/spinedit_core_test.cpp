@@ -124,11 +124,13 @@ TEST(SpinEditCore, ReportsOncePerRealTextChange) {
       {"equal text", "abc", [](SpinEditCore& c) { c.SetText("abc"); }, "abc", 0},
       {"text edit", "1", [](SpinEditCore& c) { c.SetText("12"); }, "12", 1},
       {"cleared", "1", [](SpinEditCore& c) { c.SetText(""); }, "", 1},
-      {"clamped to the shown text", "12", [](SpinEditCore& c) {
+      {"clamped to the shown text", "12",
+       [](SpinEditCore& c) {
          c.SetMinValue(1);
          c.SetMaxValue(12);
          c.SetValue(40);
-       }, "12", 0},
+       },
+       "12", 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -158,8 +160,8 @@ TEST(SpinEditCore, ReportsNestToTheirEnd) {
     log.push_back("leave " + seen);
   };
   core.SetValue(13);
-  const std::vector<std::string> expected = {"enter 13", "enter 1", "leave 1",
-                                             "back in 13, text 1", "leave 13"};
+  const std::vector<std::string> expected = {"enter 13", "enter 1", "leave 1", "back in 13, text 1",
+                                             "leave 13"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(shown, (std::vector<std::string>{"13", "1"}));
   EXPECT_EQ(core.Text(), "1");

@@ -1,6 +1,4 @@
 // The number field driven by real key, mouse, input-method and focus events.
-#include "platform/spinedit.h"
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -15,9 +13,10 @@
 
 #include "platform/application.h"
 #include "platform/environment.h"
+#include "platform/spinedit.h"
 #include "support/input_method.h"
-#include "text/integer.h"
 #include "text/errors.h"
+#include "text/integer.h"
 
 namespace platform {
 namespace {
@@ -125,14 +124,20 @@ TEST_F(SpinEditWidget, Typing) {
       {"plus accepted", "1", [](QWidget* w) { QTest::keyClicks(w, "+"); }, "1+", 1},
       {"backspace", "12", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); }, "1", 1},
       {"Enter refused", "1", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, "1", 0},
-      {"caret moves report nothing", "12", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Home); }, "12", 0},
+      {"caret moves report nothing", "12", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Home); },
+       "12", 0},
       {"input method digit", "1", [](QWidget* w) { CommitText(w, "7"); }, "17", 1},
       {"input method full-width digit", "1", [](QWidget* w) { CommitText(w, u"５"_s); }, "15", 1},
       {"input method keeps only what may be typed", "1",
-       [](QWidget* w) { CommitText(w, QString::fromUtf8("2\xE5\xB9\xB4" "3")); }, "123", 1},
+       [](QWidget* w) {
+         CommitText(w, QString::fromUtf8("2\xE5\xB9\xB4"
+                                         "3"));
+       },
+       "123", 1},
       {"input method full-width digits among refused characters", "1",
        [](QWidget* w) { CommitText(w, u"２年３月"_s); }, "123", 1},
-      {"input method full-width minus refused", "1", [](QWidget* w) { CommitText(w, u"－"_s); }, "1", 0},
+      {"input method full-width minus refused", "1", [](QWidget* w) { CommitText(w, u"－"_s); },
+       "1", 0},
       {"input method full-width plus and point refused", "1",
        [](QWidget* w) { CommitText(w, u"＋．"_s); }, "1", 0},
       {"typed full-width digit", "1", [](QWidget* w) { TypeText(w, Qt::Key_9, u"９"_s); }, "19", 1},

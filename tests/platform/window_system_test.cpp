@@ -19,20 +19,56 @@ struct RequestCase {
 
 TEST(PlatformRequest, X11FirstOnlyInAWaylandSessionWithAnXDisplayAndNoChoiceMade) {
   const std::vector<RequestCase> rows = {
-      {"Wayland session with XWayland", {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, {}, "xcb;wayland"},
-      {"session type alone says Wayland", {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}}, {}, "xcb;wayland"},
-      {"Wayland socket alone says Wayland", {{"WAYLAND_DISPLAY", "wayland-1"}, {"DISPLAY", ":1"}}, {}, "xcb;wayland"},
-      {"Wayland without an X display", {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-0"}}, {}, ""},
-      {"empty DISPLAY is no X display", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ""}}, {}, ""},
+      {"Wayland session with XWayland",
+       {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+       {},
+       "xcb;wayland"},
+      {"session type alone says Wayland",
+       {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}},
+       {},
+       "xcb;wayland"},
+      {"Wayland socket alone says Wayland",
+       {{"WAYLAND_DISPLAY", "wayland-1"}, {"DISPLAY", ":1"}},
+       {},
+       "xcb;wayland"},
+      {"Wayland without an X display",
+       {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+       {},
+       ""},
+      {"empty DISPLAY is no X display",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ""}},
+       {},
+       ""},
       {"X11 session", {{"XDG_SESSION_TYPE", "x11"}, {"DISPLAY", ":0"}}, {}, ""},
       {"no session at all", {}, {}, ""},
-      {"user's QT_QPA_PLATFORM wins", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}}, {}, ""},
-      {"empty QT_QPA_PLATFORM is no choice", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", ""}}, {}, "xcb;wayland"},
-      {"user's -platform wins", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, {"-platform", "wayland"}, ""},
-      {"user's --platform wins", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, {"--platform", "wayland"}, ""},
-      {"-platform after other arguments", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, {"file", "-reverse", "-platform", "xcb"}, ""},
-      {"-platform without a value is ignored, as Qt ignores it", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, {"-platform"}, "xcb;wayland"},
-      {"-platformtheme is another flag", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, {"-platformtheme", "gtk3"}, "xcb;wayland"},
+      {"user's QT_QPA_PLATFORM wins",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}},
+       {},
+       ""},
+      {"empty QT_QPA_PLATFORM is no choice",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", ""}},
+       {},
+       "xcb;wayland"},
+      {"user's -platform wins",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+       {"-platform", "wayland"},
+       ""},
+      {"user's --platform wins",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+       {"--platform", "wayland"},
+       ""},
+      {"-platform after other arguments",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+       {"file", "-reverse", "-platform", "xcb"},
+       ""},
+      {"-platform without a value is ignored, as Qt ignores it",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+       {"-platform"},
+       "xcb;wayland"},
+      {"-platformtheme is another flag",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+       {"-platformtheme", "gtk3"},
+       "xcb;wayland"},
   };
   for (const RequestCase& row : rows) {
     const auto environment = [&row](const char* name) {
@@ -41,7 +77,8 @@ TEST(PlatformRequest, X11FirstOnlyInAWaylandSessionWithAnXDisplayAndNoChoiceMade
     };
     std::vector<const char*> argv{"/usr/bin/Calendar"};
     argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
-    EXPECT_EQ(platform::PlatformRequest(environment, static_cast<int>(argv.size()), argv.data()), row.request)
+    EXPECT_EQ(platform::PlatformRequest(environment, static_cast<int>(argv.size()), argv.data()),
+              row.request)
         << row.name;
   }
 }

@@ -30,9 +30,15 @@ TEST(Codes, ConvertTheirLineByTheIntegerRule) {
       {"blank after", "3 \r\n0\r\n", Code::kPosition, {}, "'3 ' は整数ではありません"},
       {"hex with $", "$9\r\n0\r\n", Code::kPosition, 9},
       {"hex pattern", "0xFFFFFFF9\r\n0\r\n", Code::kPosition, -7},
-      {"decimal beyond 32 bits", "2147483648\r\n0", Code::kPosition, {},
+      {"decimal beyond 32 bits",
+       "2147483648\r\n0",
+       Code::kPosition,
+       {},
        "'2147483648' は整数ではありません"},
-      {"hex beyond 32 bits", "x100000000\r\n0", Code::kPosition, {},
+      {"hex beyond 32 bits",
+       "x100000000\r\n0",
+       Code::kPosition,
+       {},
        "'x100000000' は整数ではありません"},
       {"empty file", "", Code::kPosition, {}, "'' は整数ではありません"},
       {"one-line file", "5\r\n", Code::kStartPage, {}, "'' は整数ではありません"},
@@ -68,8 +74,7 @@ TEST(PlaceForCode, FollowsTheKeypad) {
       {"5 centre, window larger than screen", 5, 300, 200, 363, 351, WindowPlace{-75, -31}},
       {"1 bottom left", 1, 1920, 1080, 366, 350, WindowPlace{720, 10}},
       {"3 bottom right", 3, 1920, 1080, 366, 350, WindowPlace{720, 1544}},
-      {"3 bottom right, window larger than screen", 3, 300, 200, 363, 351,
-       WindowPlace{-161, -73}},
+      {"3 bottom right, window larger than screen", 3, 300, 200, 363, 351, WindowPlace{-161, -73}},
       {"3 extreme sizes clamp", 3, INT_MAX, INT_MIN, INT_MIN, INT_MAX,
        WindowPlace{INT_MIN, INT_MAX}},
       {"5 extreme sizes, truncated towards zero", 5, INT_MAX, INT_MIN, INT_MIN, INT_MAX,
@@ -80,8 +85,8 @@ TEST(PlaceForCode, FollowsTheKeypad) {
       {"lowest stays", INT32_MIN, 1920, 1080, 366, 350, std::nullopt},
   };
   for (const auto& row : rows) {
-    const auto place = PlaceForCode(row.code, row.screenWidth, row.screenHeight,
-                                    row.windowWidth, row.windowHeight);
+    const auto place = PlaceForCode(row.code, row.screenWidth, row.screenHeight, row.windowWidth,
+                                    row.windowHeight);
     ASSERT_EQ(place.has_value(), row.expected.has_value()) << row.name;
     if (!place) continue;
     EXPECT_EQ(place->top, row.expected->top) << row.name;

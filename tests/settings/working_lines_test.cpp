@@ -30,7 +30,10 @@ TEST(AdjustLineBreaks, TurnsLoneBreaksIntoCrLfAndEndsAtNul) {
       {"CR before CR LF", "a\r\r\nb", "a\r\n\r\nb"},
       {"LF CR is two breaks", "a\n\rb", "a\r\n\r\nb"},
       {"NUL ends the text", "5\r\n0\0tail\r"s, "5\r\n0"},
-      {"NUL first", "\0" "5\r\n"s, ""},
+      {"NUL first",
+       "\0"
+       "5\r\n"s,
+       ""},
       {"invalid Shift-JIS kept", kInvalidSjis + "\n", kInvalidSjis + "\r\n"},
       {"empty", "", ""},
   };
@@ -67,8 +70,8 @@ TEST(Line, ReadsOneLineWithoutItsBreakAndNeverFails) {
 }
 
 TEST(LineCount, HasNoLineAfterAFinalBreak) {
-  const std::pair<std::string, int> rows[] = {
-      {"", 0}, {"5", 1}, {"5\r\n", 1}, {"5\r\n0", 2}, {"5\r\n\r\n", 2}, {"\r\n", 1}};
+  const std::pair<std::string, int> rows[] = {{"", 0},       {"5", 1},         {"5\r\n", 1},
+                                              {"5\r\n0", 2}, {"5\r\n\r\n", 2}, {"\r\n", 1}};
   for (const auto& [text, count] : rows) EXPECT_EQ(LineCount(text), count) << text;
 }
 

@@ -75,8 +75,7 @@ TEST_P(IntegerText, FollowsTheIntegerTextRule) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IntegerText, testing::ValuesIn(kIntCases),
-                         RowName{});
+INSTANTIATE_TEST_SUITE_P(Cases, IntegerText, testing::ValuesIn(kIntCases), RowName{});
 
 TEST(IntegerText, EmbeddedNulIsNotAnInteger) {
   EXPECT_EQ(text::TryStrToInt(std::string_view("1\0", 2)), std::nullopt);
