@@ -67,6 +67,19 @@ def settled(pid, managed, settle=0.5):
     return poll(steady, e2e.WINDOW_TIMEOUT)
 
 
+def settled_at_bottom_right(program, screen):
+    """After a placement at the bottom right (code 3): waits for the frame to
+    reach that corner, then for it to settle; returns the settled frame
+    rectangle and the corner it should stand at for its size."""
+    def at_corner():
+        now = measure(program.pid, True)
+        return now if now and now[:2] == expected_corner(3, screen, now[2:]) else None
+
+    poll(at_corner, e2e.STEP_TIMEOUT)
+    x, y, w, h = settled(program.pid, True)
+    return x, y, w, h, expected_corner(3, screen, (w, h))
+
+
 def main():
     program_path = sys.argv[1]
     manager = sys.argv[2] if len(sys.argv) > 2 else None
@@ -123,13 +136,7 @@ def move_shown_window(report, program_path, screen):
         ax.press(corner)
         ax.press(ax.find(frame_node, "push button", "設定更新"))
 
-        def at_corner():
-            now = measure(program.pid, True)
-            return now if now and now[:2] == expected_corner(3, screen, now[2:]) else None
-
-        poll(at_corner, e2e.STEP_TIMEOUT)
-        x, y, w, h = settled(program.pid, True)
-        want = expected_corner(3, screen, (w, h))
+        x, y, w, h, want = settled_at_bottom_right(program, screen)
         report.check(f"右下 + 設定更新 moves the shown window to {want[0]},{want[1]} (frame {w}x{h})",
                      (x, y) == want, f"the frame is at {x},{y}")
 
@@ -188,13 +195,7 @@ def drag_then_change_frame(report, program_path, screen):
                          f"would be at {expected_corner(3, screen, frame[2:])} or near it)")
             ax.press(ax.find(ax.find(app, name=TITLE), "push button", "設定更新"))
 
-            def at_corner():
-                now = measure(program.pid, True)
-                return now if now and now[:2] == expected_corner(3, screen, now[2:]) else None
-
-            poll(at_corner, e2e.STEP_TIMEOUT)
-            x, y, w, h = settled(program.pid, True)
-            want = expected_corner(3, screen, (w, h))
+            x, y, w, h, want = settled_at_bottom_right(program, screen)
             report.check(f"drag, then a new frame: 設定更新 places the window at the bottom right again, "
                          f"{want[0]},{want[1]} (frame {w}x{h})", (x, y) == want, f"the frame is at {x},{y}")
         finally:
