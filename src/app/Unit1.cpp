@@ -63,8 +63,7 @@ void TForm1::ShowStartPage() {
   // and the tabs apart.
   const std::int32_t page = settings::StartPageCode(Memo1->Text());
   if (page < 0 || page >= TabSet1->TabCount()) throw text::TabIndexRangeError();
-  Notebook1->SetPageIndex(page);
-  TabSet1->SetTabIndex(settings::StartPageCode(Memo1->Text()));
+  ShowPage(page);
 }
 
 void TForm1::ShowPage(int page) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/application.h"
+
 namespace platform {
 namespace {
 
@@ -36,12 +38,6 @@ bool StartsWithOneOf(std::string_view name, const std::string_view (&prefixes)[N
     if (name.substr(0, p.size()) == p) return true;
   }
   return false;
-}
-
-std::string BaseName(const char* path) {
-  const std::string_view p = path != nullptr && *path != '\0' ? path : "Calendar";
-  const std::size_t slash = p.find_last_of('/');
-  return std::string(slash == std::string_view::npos ? p : p.substr(slash + 1));
 }
 
 }  // namespace
@@ -115,7 +111,11 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv) {
     case CommandLine::Request::Run: return std::nullopt;
     case CommandLine::Request::UnknownOption: {
       const std::string message =
-          UnknownOptionLine(BaseName(argc > 0 ? argv[0] : nullptr), line.unknownOption) + "\n";
+          UnknownOptionLine(
+              ApplicationTitle(argc > 0 && argv[0] != nullptr && *argv[0] != '\0' ? argv[0]
+                                                                                  : "Calendar"),
+              line.unknownOption) +
+          "\n";
       std::fputs(message.c_str(), stderr);
       return 2;
     }

@@ -1,11 +1,9 @@
 #include "platform/scaled_text.h"
 
-#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace platform {

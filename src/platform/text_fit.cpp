@@ -131,10 +131,6 @@ void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box, Qt::
   painter.drawText(fitted.baseline, text);
 }
 
-}  // namespace platform
-
-namespace platform {
-
 void FitLineEdit(QLineEdit& edit, const QString& sample) {
   // Where a line edit puts its line: centred inside its frame.
   const int frame = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;

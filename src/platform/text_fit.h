@@ -6,13 +6,11 @@
 #pragma once
 
 #include <QFont>
-#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
 class QLineEdit;
-
 class QPainter;
 
 namespace platform {
@@ -27,8 +25,8 @@ struct FittedText {
 // only as far as the text's own ink (its glyphs' real extent above and below
 // the baseline) needs to lie inside `box`, and, when the ink is wider than
 // `box`, narrows the font (keeping its character height) until it fits; ink
-// taller than `box` (in none of the design faces) makes the font a pixel
-// smaller at a time first.
+// taller than `box` first takes the largest character height at which it
+// fits (found from the ink's proportion).
 FittedText FitText(const QFont& font, const QString& text, const QRect& box,
                    Qt::Alignment alignment);
 
@@ -38,10 +36,6 @@ FittedText FitText(const QFont& font, const QString& text, const QRect& box,
 // height).
 void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box, Qt::Alignment alignment,
                     const QString& text, int largestPixelSize = 0);
-
-}  // namespace platform
-
-namespace platform {
 
 // Makes the line edit `edit` (which centres its line inside its frame) show
 // `sample` (the tallest and deepest texts it shows) one pixel clear of its
