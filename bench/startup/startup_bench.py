@@ -174,7 +174,7 @@ def measure(programs, env, rounds, warmup):
 
 def report(title, results, counts, names):
     """Prints the medians of each program and the ratios of each to the ones
-    before it; returns {name: (ms, MiB, instructions)}."""
+    before it; returns {name: (ms, MiB, CPU ms, instructions)}."""
     figures = {}
     print(f"\n{title}: {len(results[names[0]])} rounds")
     print(f"  {'':16} {'first frame ms':>15} {'(min':>8} {'max)':>8} {'peak RSS MiB':>13}"

@@ -48,16 +48,9 @@ FILLED_DAY = "28"  # every month has it; a double-click puts its full date into 
 RED_TEXT = "* { color: #ff0000; selection-color: #ff0000; }\n"
 TEXT_ROLES = {"label", "push button", "radio button", "text", "page tab", "table cell", "panel"}
 
-ONLY_FACE = """<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
-  <selectfont>
-    <rejectfont><glob>{fonts}/*.*</glob></rejectfont>
-    <acceptfont><glob>{face}/*</glob></acceptfont>
-  </selectfont>
-</fontconfig>
-"""
+# The fontconfig file of one font set: the same as the widget tests' font
+# sets use.
+ONLY_FACE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fonts", "only_face.conf.in")
 
 
 def is_ink(colour):
@@ -68,7 +61,8 @@ def is_ink(colour):
 def font_set_file(name, face_dir):
     path = os.path.join(os.environ.get("E2E_TMP", "/tmp"), f"fonts-{name}.conf")
     with open(path, "w") as f:
-        f.write(ONLY_FACE.format(fonts=FONT_DIR, face=face_dir))
+        with open(ONLY_FACE, encoding="utf-8") as template:
+            f.write(template.read().replace("@FACE_DIR@", face_dir))
     return path
 
 
@@ -231,7 +225,7 @@ def check_font_set(report, program_path, stylesheet, name, label, face_dir):
                          checked > 5 and not faults, detail or f"only {checked} controls with text")
         fonts = mapped_fonts(program.pid)
         report.check(f"{label}: draws from the set's fonts only ({', '.join(os.path.basename(f) for f in fonts)})",
-                     fonts and all(f.startswith(face_dir + "/") for f in fonts or [FONT_DIR]), f"mapped {fonts}")
+                     fonts and all(f.startswith(face_dir + "/") for f in fonts), f"mapped {fonts}")
 
 
 def page_captures(program_path, env, report, label):

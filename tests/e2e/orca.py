@@ -189,17 +189,11 @@ def grid_row(date):
     return [str(d) if 1 <= d <= days else "" for d in range(start, start + 7)]
 
 
-def month_step_forward(date):
-    """The date 進む gives: the next month, the day kept valid for it (a
-    February always has 28 days here)."""
-    year, month = (date.year + 1, 1) if date.month == 12 else (date.year, date.month + 1)
-    days = 28 if month == 2 else calendar.monthrange(year, month)[1]
-    return date.replace(year=year, month=month, day=min(date.day, days))
-
-
-def month_step_back(date):
-    """The date 戻る gives, the day kept valid as 進む keeps it."""
-    year, month = (date.year - 1, 12) if date.month == 1 else (date.year, date.month - 1)
+def month_step(date, by):
+    """The date 進む (by = 1) or 戻る (by = -1) gives: the next or the previous
+    month, the day kept valid for it (a February always has 28 days here)."""
+    year, month = divmod(date.year * 12 + date.month - 1 + by, 12)
+    month += 1
     days = 28 if month == 2 else calendar.monthrange(year, month)[1]
     return date.replace(year=year, month=month, day=min(date.day, days))
 
@@ -252,7 +246,7 @@ def calendar_actions(report, walk, today):
     walk.hears("shift+Tab", field_text(text), "Shift+Tab")
     walk.hears("shift+Tab", button("進む"), "Shift+Tab")
     walk.quietly("space")
-    forward = month_step_forward(picked)
+    forward = month_step(picked, 1)
     walk.grid_date = forward
     walk.hears("shift+Tab", button("戻る"), "Shift+Tab")
     walk.hears_grid("shift+Tab", "Space on 進む, then Shift+Tab to the grid,")
@@ -260,7 +254,7 @@ def calendar_actions(report, walk, today):
     walk.hears("shift+Tab", button("進む"), "Shift+Tab")
     walk.hears("shift+Tab", button("戻る"), "Shift+Tab")
     walk.quietly("space")
-    walk.grid_date = month_step_back(forward)
+    walk.grid_date = month_step(forward, -1)
     walk.hears_grid("shift+Tab", "Space on 戻る, then Shift+Tab to the grid,")
     date_after_return("Space on 戻る, then Return on the grid,", walk, walk.grid_date)
     walk.hears("Tab", button("コピー"), "Tab")

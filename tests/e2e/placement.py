@@ -67,17 +67,16 @@ def settled(pid, managed, settle=0.5):
     return poll(steady, e2e.WINDOW_TIMEOUT)
 
 
-def settled_at_bottom_right(program, screen):
-    """After a placement at the bottom right (code 3): waits for the frame to
-    reach that corner, then for it to settle; returns the settled frame
-    rectangle and the corner it should stand at for its size."""
-    def at_corner():
-        now = measure(program.pid, True)
-        return now if now and now[:2] == expected_corner(3, screen, now[2:]) else None
+def settled_at(program, managed, code, screen):
+    """After a placement by a placing code: waits for the frame to reach the
+    code's place for its size (the program may place the window again once
+    the frame is known), then for it to settle; returns the settled frame."""
+    def at_place():
+        frame = measure(program.pid, managed)
+        return frame if frame and frame[:2] == expected_corner(code, screen, frame[2:]) else None
 
-    poll(at_corner, e2e.STEP_TIMEOUT)
-    x, y, w, h = settled(program.pid, True)
-    return x, y, w, h, expected_corner(3, screen, (w, h))
+    poll(at_place, e2e.STEP_TIMEOUT)
+    return settled(program.pid, managed)
 
 
 def main():
@@ -136,7 +135,8 @@ def move_shown_window(report, program_path, screen):
         ax.press(corner)
         ax.press(ax.find(frame_node, "push button", "設定更新"))
 
-        x, y, w, h, want = settled_at_bottom_right(program, screen)
+        x, y, w, h = settled_at(program, True, 3, screen)
+        want = expected_corner(3, screen, (w, h))
         report.check(f"右下 + 設定更新 moves the shown window to {want[0]},{want[1]} (frame {w}x{h})",
                      (x, y) == want, f"the frame is at {x},{y}")
 
@@ -194,8 +194,8 @@ def drag_then_change_frame(report, program_path, screen):
                          f"the client area is at {client and client[:2]} (placed again, the frame "
                          f"would be at {expected_corner(3, screen, frame[2:])} or near it)")
             ax.press(ax.find(ax.find(app, name=TITLE), "push button", "設定更新"))
-
-            x, y, w, h, want = settled_at_bottom_right(program, screen)
+            x, y, w, h = settled_at(program, True, 3, screen)
+            want = expected_corner(3, screen, (w, h))
             report.check(f"drag, then a new frame: 設定更新 places the window at the bottom right again, "
                          f"{want[0]},{want[1]} (frame {w}x{h})", (x, y) == want, f"the frame is at {x},{y}")
         finally:
@@ -215,12 +215,7 @@ def measure_when_placed(program, managed, code, screen):
         return None
     if measure(program.pid, managed) is None:
         return None
-    if code != 8:
-        def at_place():
-            frame = measure(program.pid, managed)
-            return frame if frame and frame[:2] == expected_corner(code, screen, frame[2:]) else None
-        poll(at_place, e2e.STEP_TIMEOUT)
-    return settled(program.pid, managed)
+    return settled(program.pid, managed) if code == 8 else settled_at(program, managed, code, screen)
 
 
 if __name__ == "__main__":

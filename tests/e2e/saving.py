@@ -39,11 +39,11 @@ import time
 import ax
 import e2e
 from e2e import Report, TITLE, poll, poll_equal
+from failures import BOX_TITLE, error_boxes
 
 OLD = b"5\r\n2\r\n"  # centred, on the settings page
 NEW = b"7\r\n2\r\n"  # after 左上 and 設定更新
 WRITE_ERROR = "ストリームへの書き込みエラー."
-BOX_TITLE = "Calendar"
 LEFTOVER = re.compile(r"Calendar\.ini\.calendar-save-[A-Za-z0-9]{6}")
 TOP_LEFT = (48, 32)  # button centres in the settings page, relative to the client area
 UPDATE = (288, 192)
@@ -111,10 +111,8 @@ class Run:
         if not self.accessible:
             return [BOX_TITLE]
         app = ax.application(pid)
-        for window in ax.top_levels(app) if app else []:
-            if ax.role(window) in ("alert", "dialog") and ax.showing(window):
-                return [n.name for n in ax.descendants(window) if ax.role(n) == "label" and n.name]
-        return None
+        boxes = error_boxes(app) if app else []
+        return boxes[0] if boxes else None
 
     def ended(self):
         return poll(lambda: not self.process.alive(), e2e.STEP_TIMEOUT)
