@@ -12,7 +12,6 @@ struct DateTriple {
   std::int32_t year;
   std::int32_t month;
   std::int32_t day;
-  friend bool operator==(const DateTriple&, const DateTriple&) = default;
 };
 
 // Whole years and months from birth to base; the birthday counts on the day

@@ -85,7 +85,7 @@ bool IsTemporaryName(std::string_view name, std::string_view prefix) {
 
 // Removes the new files of earlier saves that never got renamed (the program
 // was ended in between): regular files of exactly the temporary pattern, last
-// last written more than a minute ago. Best effort: a directory that cannot be
+// written more than a minute ago. Best effort: a directory that cannot be
 // listed or a file that cannot be removed is left.
 void RemoveLeftovers(const FileCalls& calls, const std::string& directory,
                      const std::string& base) {
@@ -113,8 +113,7 @@ int CreateTemporary(const FileCalls& calls, const Target& target, mode_t mode, s
   std::random_device seed;
   std::mt19937 random(seed());
   std::uniform_int_distribution<std::size_t> letter(0, kLetters.size() - 1);
-  const std::string prefix =
-      DirectoryOf(target.path) + "/" + BaseOf(target.path) + std::string(kTemporaryMark);
+  const std::string prefix = target.path + std::string(kTemporaryMark);
   for (int attempt = 0; attempt < 100; ++attempt) {
     path = prefix;
     for (std::size_t i = 0; i < kTemporaryLetters; ++i) path += kLetters[letter(random)];

@@ -271,9 +271,7 @@ TEST_F(SettingsFileTest, SaveThroughALinkKeepsTheLinkAndTheTargetsMode) {
   EXPECT_EQ(ReadBytes("real/Calendar-target.ini"), "9\r\n1\r\n");
   EXPECT_EQ(fs::status(kName).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  std::vector<std::string> real;
-  for (const auto& entry : fs::directory_iterator("real")) real.push_back(entry.path().filename());
-  EXPECT_EQ(real, std::vector<std::string>{"Calendar-target.ini"});
+  EXPECT_EQ(Entries("real"), std::vector<std::string>{"Calendar-target.ini"});
 }
 
 // A save of more bytes than the cap below lets through.
