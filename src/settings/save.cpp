@@ -10,14 +10,23 @@
 #include <cerrno>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/file_calls.h"
-#include "settings/save_errors.h"
 #include "settings/settings_file.h"
+#include "text/errors.h"
+#include "text/sjis.h"
 
 namespace settings {
 namespace {
+using namespace text::literals;
+
+[[noreturn]] void ThrowCannotCreate() {
+  throw text::FileError(text::Format("ファイル %s を作成できません"_sj, kFileName));
+}
+
+[[noreturn]] void ThrowWriteError() { throw text::FileError("ストリームへの書き込みエラー"_sj); }
 
 // The new file is named after the file it replaces, with this mark and six
 // letters or digits: "Calendar.ini.calendar-save-Xy12Zw".
@@ -196,6 +205,27 @@ void SaveWith(const FileCalls& calls, std::string_view text, DeferredSync* first
   // is written itself.
   if (target.exists && RefusedByPermission(error)) return WriteInPlace(calls, target.path, text);
   ThrowWriteError();
+}
+
+DeferredSync::~DeferredSync() { SyncSilently(); }
+
+void DeferredSync::SyncSilently() {
+  if (!Pending()) return;
+  calls_->fsync(fd_);
+  calls_->close(std::exchange(fd_, -1));
+}
+
+void DeferredSync::Adopt(const FileCalls& calls, int fd) {
+  SyncSilently();
+  calls_ = &calls;
+  fd_ = fd;
+}
+
+void DeferredSync::Finish() {
+  if (!Pending()) return;
+  const int fd = std::exchange(fd_, -1);
+  const bool synced = calls_->fsync(fd) == 0;
+  if (calls_->close(fd) != 0 || !synced) ThrowWriteError();
 }
 
 }  // namespace settings

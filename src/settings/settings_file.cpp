@@ -4,10 +4,8 @@
 #include <QString>
 #include <filesystem>
 #include <system_error>
-#include <utility>
 
 #include "settings/file_calls.h"
-#include "settings/save_errors.h"
 #include "settings/working_lines.h"
 #include "text/errors.h"
 #include "text/sjis.h"
@@ -15,22 +13,14 @@
 namespace settings {
 using namespace text::literals;
 
-void ThrowCannotCreate() {
-  throw text::FileError(text::Format("ファイル %s を作成できません"_sj, kFileName));
-}
-
-void ThrowWriteError() { throw text::FileError("ストリームへの書き込みエラー"_sj); }
-
 namespace {
 
 QString FileName() { return QString::fromLatin1(kFileName.data(), qsizetype(kFileName.size())); }
 
-std::filesystem::file_status Status() {
+bool FileExists() {
   std::error_code ignored;  // an unreadable path counts as nothing there
-  return std::filesystem::status(std::filesystem::path(kFileName), ignored);
+  return std::filesystem::is_regular_file(std::filesystem::path(kFileName), ignored);
 }
-
-bool FileExists() { return std::filesystem::is_regular_file(Status()); }
 
 // The file's text after line-break adjustment. Reading stops one byte past the memo's limit:
 // adjustment never shortens a text before its NUL and the text adjusted so far is a prefix of the
@@ -54,27 +44,6 @@ std::string Load() {
 }
 
 }  // namespace
-
-DeferredSync::~DeferredSync() { SyncSilently(); }
-
-void DeferredSync::SyncSilently() {
-  if (!Pending()) return;
-  calls_->fsync(fd_);
-  calls_->close(std::exchange(fd_, -1));
-}
-
-void DeferredSync::Adopt(const FileCalls& calls, int fd) {
-  SyncSilently();
-  calls_ = &calls;
-  fd_ = fd;
-}
-
-void DeferredSync::Finish() {
-  if (!Pending()) return;
-  const int fd = std::exchange(fd_, -1);
-  const bool synced = calls_->fsync(fd) == 0;
-  if (calls_->close(fd) != 0 || !synced) ThrowWriteError();
-}
 
 void LoadOrCreate(std::string& text, DeferredSync* firstSync) {
   if (FileExists()) {
