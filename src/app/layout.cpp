@@ -44,10 +44,16 @@ void TForm1::createFrame() {
 
 void TForm1::createActions() {
   using platform::TAction;
-  // Ctrl+Shift+Tab arrives as Backtab with Shift held.
   Action4 = new TAction(this, {QKeySequence(Qt::CTRL | Qt::Key_Tab)});
   Action4->OnExecute = [this] { Action4Execute(); };
-  Action5 = new TAction(this, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+  // Ctrl+Shift+Tab comes from the X server as ISO_Left_Tab with Ctrl and Shift
+  // held, which Qt's shortcut map offers as Ctrl+Shift+Tab and as Ctrl+Backtab;
+  // a posted or synthetic key (a screen reader's accessibility bridge hands
+  // every key back posted) comes as Ctrl+Shift+Backtab alone. One sequence
+  // for each: a press matching two shortcuts is ambiguous to Qt, which then
+  // runs neither.
+  Action5 = new TAction(this, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
   Action5->OnExecute = [this] { Action5Execute(); };
   Action6 =
       new TAction(this, {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});

@@ -35,8 +35,17 @@ class Keyboard : public FormTest {
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
   }
   static void NextPage() { Press(Qt::Key_Tab, Qt::ControlModifier); }
-  // Ctrl+Shift+Tab, as the X server and Qt deliver it.
+  // Ctrl+Shift+Tab as a posted key (a screen reader's accessibility bridge
+  // posts every key back) reaches the shortcut map: Backtab with Ctrl+Shift.
   static void PreviousPage() { Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); }
+  // Ctrl+Shift+Tab from the X server: ISO_Left_Tab with Ctrl+Shift, which the
+  // shortcut map offers as Ctrl+Shift+Tab (and Ctrl+Backtab, which must stay
+  // unbound: two matching shortcuts would make the press ambiguous). A
+  // synthetic event cannot carry the X server's key, so this is the half of
+  // it that can be shown here; the keys end-to-end group presses the real one.
+  static void PreviousPageFromTheKeyboard() {
+    Press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  }
 
   // Every control of a page that Tab stops at, in the page's tab order (for a
   // number field, its editor).
@@ -72,7 +81,9 @@ TEST_F(Keyboard, CtrlTabFromEveryControlActsAsAPressOnTheNextTab) {
     void (*press)();
     int step;
   };
-  const Direction directions[] = {{"Ctrl+Tab", NextPage, 1}, {"Ctrl+Shift+Tab", PreviousPage, 2}};
+  const Direction directions[] = {{"Ctrl+Tab", NextPage, 1},
+                                  {"Ctrl+Shift+Backtab", PreviousPage, 2},
+                                  {"Ctrl+Shift+Tab", PreviousPageFromTheKeyboard, 2}};
   // Taken before any radio item has had the focus: from then on Qt leaves
   // only the focused item in the tab chain, the others still take a click.
   std::vector<QWidget*> stops[3];

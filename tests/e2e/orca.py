@@ -14,6 +14,13 @@ a day, Return, コピー, 進む, 戻る; the age page: a year step and an era; 
 settings page: 右下, 年齢計算 and 設定更新) and closes the window with
 Ctrl+Q, Ctrl+W or 終 in turn.
 
+While Orca runs, Qt's accessibility bridge takes every key, offers it to
+Orca's listeners and posts it back; a posted key meets Qt's shortcut map by
+its key code alone, as a synthetic one does, not as the X server sent it. So
+what Orca hears after Ctrl+Shift+Tab says nothing of that key without a
+screen reader. Once Orca has stopped, the page keys are therefore pressed
+again with no listener registered (keys.page_keys).
+
 usage: orca.py PROGRAM   (on a display with openbox and the buses from
 tests/e2e/run)
 """
@@ -27,6 +34,7 @@ import time
 import tty
 
 import e2e
+import keys
 from e2e import Report, poll
 
 ORCA_START_TIMEOUT = 60
@@ -360,6 +368,7 @@ def main():
         report.check("Orca is still running", orca.process.alive(), f"its output: {orca.process.output()!r}")
     finally:
         orca.stop()
+    keys.page_keys(report, program_path, "after Orca, page keys")
     report.finish()
 
 
