@@ -1,9 +1,12 @@
 #include "platform/command_line.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/application.h"
+#include "platform/keys.h"
 
 namespace platform {
 namespace {
@@ -68,7 +71,67 @@ std::string UnknownOptionLine(const std::string& programName, const std::string&
          " --help lists the options)";
 }
 
-std::string UsageText() {
+bool JapaneseMessages(const char* lcAll, const char* lcMessages, const char* lang) {
+  const char* name = "";
+  for (const char* variable : {lcAll, lcMessages, lang}) {
+    if (variable != nullptr && *variable != '\0') {
+      name = variable;
+      break;
+    }
+  }
+  // language[_territory][.codeset][@modifier]
+  const std::string_view locale = name;
+  const std::size_t languageEnd = locale.find_first_of("_.@");
+  if (locale.substr(0, languageEnd) != "ja") return false;
+  const std::size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return true;
+  std::string codeset(locale.substr(dot + 1, locale.find('@', dot) - dot - 1));
+  for (char& c : codeset) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // The texts are UTF-8: under another codeset (eucJP, SJIS) they would be
+  // unreadable, and the English ones are not.
+  return codeset == "utf-8" || codeset == "utf8";
+}
+
+std::string UsageText(bool japanese) {
+  // Options that ReadCommandLine takes go into both lists.
+  if (japanese) {
+    return R"(使い方: Calendar [Qt のオプション ...]
+        Calendar --help | --version
+
+年号つきの月めくりカレンダーと年齢計算を一つのウィンドウにまとめたプログラム
+です（カレンダー Virsion 2.0）。設定（ウィンドウを開く位置と最初のページ）は
+今いるディレクトリの Calendar.ini にあり、起動のたびに読み、最初の起動が
+そこに作り、設定更新 が書きます（デスクトップのメニューのランチャー
+calendar-ja は ~/.config/calendar-ja で起動します）。
+
+オプション:
+  -h, --help          この説明を表示して終わる
+  --version           版を表示して終わる
+  -platform NAME      ウィンドウシステムとのつなぎ: xcb (X11) または wayland
+  -display NAME       X のディスプレイ
+  ほかに Qt のオプション（-style NAME、-platformtheme NAME、-reverse など）
+
+キー:
+)" + KeysHelp(true) +
+           R"(
+環境変数:
+  LC_ALL, LC_TIME, LANG  日付のロケール: 今日の日付をその短い形式から
+                         年/月/日 の順に読む（LC_TIME=ja_JP.UTF-8）
+  LC_ALL, LC_MESSAGES, LANG
+                         この説明の言語（最初に設定されているもの。日本語なら
+                         日本語、それ以外は英語）
+  DISPLAY, WAYLAND_DISPLAY, XDG_SESSION_TYPE
+                         ディスプレイ。XWayland のある Wayland セッションでは、
+                         ウィンドウを置けるように X11 で動く
+  QT_QPA_PLATFORM        ウィンドウシステムとのつなぎ（-platform と同じ）
+  NO_AT_BRIDGE           未設定なら 1 にする。Qt の GTK テーマの下でもスクリーン
+                         リーダーにウィンドウ全体が見えるように
+  CALENDAR_REPORT_FIRST_FRAME
+                         最初の描画の時刻を表示して終わる（ベンチマーク用）
+
+詳しくは man Calendar を。
+)";
+  }
   return R"(Usage: Calendar [Qt option ...]
        Calendar --help | --version
 
@@ -85,12 +148,15 @@ Options:
   -display NAME       the X display
   and Qt's other options, such as -style NAME, -platformtheme NAME, -reverse
 
-Keys: Ctrl+Tab and Ctrl+Shift+Tab the next and previous page, Return on the
-grid the date text, Ctrl+Q or Ctrl+W close the window.
-
+Keys:
+)" + KeysHelp(false) +
+         R"(
 Environment:
   LC_ALL, LC_TIME, LANG  the locale for dates: today's date is read in its
                          short form as year/month/day (LC_TIME=ja_JP.UTF-8)
+  LC_ALL, LC_MESSAGES, LANG
+                         the language of this help (the first one set):
+                         Japanese in a Japanese locale, English otherwise
   DISPLAY, WAYLAND_DISPLAY, XDG_SESSION_TYPE
                          the display; in a Wayland session with XWayland the
                          program runs on X11, so that it can place its window
@@ -119,7 +185,10 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv) {
       std::fputs(message.c_str(), stderr);
       return 2;
     }
-    case CommandLine::Request::Help: out = UsageText(); break;
+    case CommandLine::Request::Help:
+      out = UsageText(
+          JapaneseMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+      break;
     case CommandLine::Request::Version: out = VersionLine() + "\n"; break;
   }
   const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();

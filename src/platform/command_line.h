@@ -24,8 +24,13 @@ struct CommandLine {
 // unknown option counts.
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 
-// What --help prints (UTF-8).
-std::string UsageText();
+// Whether --help speaks Japanese: the messages locale, the first of LC_ALL,
+// LC_MESSAGES and LANG that is set and not empty (as POSIX orders them),
+// names the language ja in UTF-8 or with no codeset.
+bool JapaneseMessages(const char* lcAll, const char* lcMessages, const char* lang);
+
+// What --help prints (UTF-8), in Japanese or in English.
+std::string UsageText(bool japanese = false);
 // What --version prints, without its line end.
 std::string VersionLine();
 // The line reporting an unknown option, program name first, without its end.

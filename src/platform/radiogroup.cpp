@@ -1,6 +1,8 @@
 #include "platform/radiogroup.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
@@ -56,6 +58,20 @@ bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::FocusIn: TakeFont(); break;
     default: break;
+  }
+  // The items stand in one column, where Qt moves only by Up and Down (to the
+  // item whose place lies that way). Left and Right move as Up and Down do,
+  // as arrow keys do in a group of radio buttons on every desktop: the item
+  // before or after is focused and chosen, with no wrap at the ends.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
+      QKeyEvent vertical(QEvent::KeyPress, key->key() == Qt::Key_Left ? Qt::Key_Up : Qt::Key_Down,
+                         key->modifiers(), QString(), key->isAutoRepeat(), key->count());
+      QCoreApplication::sendEvent(watched, &vertical);
+      event->setAccepted(vertical.isAccepted());
+      return true;
+    }
   }
   return QGroupBox::eventFilter(watched, event);
 }

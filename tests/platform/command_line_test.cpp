@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
 #include "support/row_names.h"
 
 namespace {
@@ -82,6 +83,77 @@ TEST(CommandLineTexts, UsageSaysWhatTheProgramIsWhereItsFileLivesAndWhatItReads)
   EXPECT_EQ(platform::VersionLine(), "Calendar 2.0");
   const std::string unknown = platform::UnknownOptionLine("Calendar", "--frob");
   EXPECT_EQ(unknown, "Calendar: unknown option --frob (Calendar --help lists the options)");
+}
+
+// The messages locale is the first of LC_ALL, LC_MESSAGES and LANG that is
+// set and not empty; --help is Japanese when it names Japanese in UTF-8 (or
+// no codeset), English otherwise.
+TEST(CommandLineTexts, HelpSpeaksJapaneseInAJapaneseMessagesLocale) {
+  struct Row {
+    const char* name;
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    bool japanese;
+  };
+  const Row rows[] = {
+      {"nothing set", nullptr, nullptr, nullptr, false},
+      {"LANG ja_JP.UTF-8", nullptr, nullptr, "ja_JP.UTF-8", true},
+      {"LANG ja_JP.utf8", nullptr, nullptr, "ja_JP.utf8", true},
+      {"LANG ja alone", nullptr, nullptr, "ja", true},
+      {"LANG ja_JP with no codeset", nullptr, nullptr, "ja_JP", true},
+      {"LANG ja_JP.UTF-8@modifier", nullptr, nullptr, "ja_JP.UTF-8@x", true},
+      {"LANG ja_JP.eucJP: not UTF-8", nullptr, nullptr, "ja_JP.eucJP", false},
+      {"LANG C.UTF-8", nullptr, nullptr, "C.UTF-8", false},
+      {"LANG jv_ID (Javanese)", nullptr, nullptr, "jv_ID.UTF-8", false},
+      {"LANG jam (not ja)", nullptr, nullptr, "jam", false},
+      {"LC_MESSAGES before LANG", nullptr, "en_US.UTF-8", "ja_JP.UTF-8", false},
+      {"LC_MESSAGES Japanese, LANG English", nullptr, "ja_JP.UTF-8", "en_US.UTF-8", true},
+      {"LC_ALL before both", "C", "ja_JP.UTF-8", "ja_JP.UTF-8", false},
+      {"LC_ALL Japanese", "ja_JP.UTF-8", "C", "C", true},
+      {"an empty LC_ALL counts as unset", "", nullptr, "ja_JP.UTF-8", true},
+      {"an empty LC_MESSAGES counts as unset", nullptr, "", "ja_JP.UTF-8", true},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(platform::JapaneseMessages(row.lcAll, row.lcMessages, row.lang), row.japanese)
+        << row.name;
+  }
+}
+
+// Both languages list every key of the table, and the Japanese help says the
+// same things as the English one.
+TEST(CommandLineTexts, HelpListsTheKeyTableInBothLanguages) {
+  const std::string english = platform::UsageText(false);
+  const std::string japanese = platform::UsageText(true);
+  EXPECT_NE(japanese, english);
+  for (const char* part : {"使い方: Calendar", "年齢計算", "Calendar.ini", "-platform NAME",
+                           "--version", "キー:", "LC_TIME", "LC_MESSAGES", "DISPLAY",
+                           "QT_QPA_PLATFORM", "NO_AT_BRIDGE", "CALENDAR_REPORT_FIRST_FRAME"}) {
+    EXPECT_NE(japanese.find(part), std::string::npos) << part;
+  }
+  const auto table = platform::KeyTable();
+  ASSERT_FALSE(table.empty());
+  for (const platform::KeyRow& row : table) {
+    for (const std::string& text : {row.id, row.where, row.whereJa, row.keys, row.does, row.doesJa})
+      EXPECT_FALSE(text.empty()) << "a row of keys.tsv lacks a column: " << row.id;
+    EXPECT_NE(english.find(row.keys + " (" + row.where + ")"), std::string::npos) << row.id;
+    EXPECT_NE(japanese.find(row.keys + "（" + row.whereJa + "）"), std::string::npos) << row.id;
+  }
+  for (const std::string& help : {english, japanese}) {
+    std::size_t start = 0;
+    while (start < help.size()) {
+      const std::size_t end = help.find('\n', start);
+      const std::string line = help.substr(start, end - start);
+      // Wide characters take two columns, and are three bytes of UTF-8 each.
+      std::size_t columns = 0;
+      for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        columns += byte < 0x80 ? 1 : (byte & 0xC0) != 0x80 ? 2 : 0;
+      }
+      EXPECT_LE(columns, 80u) << line;
+      start = end + 1;
+    }
+  }
 }
 
 }  // namespace
