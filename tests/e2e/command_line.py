@@ -27,10 +27,34 @@ WRITES = re.compile(r"O_WRONLY|O_RDWR|O_CREAT|\b(creat|mkdir|mkdirat|unlink|unli
 
 
 def no_display_env(**extra):
+    """The environment with no display, in an English messages locale unless
+    `extra` names one."""
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM")}
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
+                        "LC_ALL", "LC_MESSAGES")}
+    env["LANG"] = "C.UTF-8"
     env.update(extra)
-    return env
+    return {k: v for k, v in env.items() if v is not None}
+
+
+# The messages locale is the first of LC_ALL, LC_MESSAGES and LANG that is
+# set; --help speaks Japanese in a Japanese one.
+HELP_LANGUAGES = [
+    ("LANG=ja_JP.UTF-8", {"LANG": "ja_JP.UTF-8"}, "使い方: Calendar"),
+    ("LC_MESSAGES=ja_JP.UTF-8 under LANG=C.UTF-8", {"LC_MESSAGES": "ja_JP.UTF-8"}, "使い方: Calendar"),
+    ("LC_ALL=ja_JP.UTF-8", {"LC_ALL": "ja_JP.UTF-8"}, "使い方: Calendar"),
+    ("LC_ALL=C.UTF-8 over LANG=ja_JP.UTF-8", {"LC_ALL": "C.UTF-8", "LANG": "ja_JP.UTF-8"}, "Usage: Calendar"),
+    ("LC_MESSAGES=en_US.UTF-8 over LANG=ja_JP.UTF-8", {"LC_MESSAGES": "en_US.UTF-8", "LANG": "ja_JP.UTF-8"},
+     "Usage: Calendar"),
+    ("LANG=de_DE.UTF-8", {"LANG": "de_DE.UTF-8"}, "Usage: Calendar"),
+]
+
+
+def help_languages(report, program):
+    for name, env, first in HELP_LANGUAGES:
+        status, out, err = run([program, "--help"], e2e.fresh_directory("help"), no_display_env(**env))
+        report.check(f"--help under {name} begins with {first!r}", status == 0 and out.startswith(first + " "),
+                     f"status {status}, stdout {out[:80]!r}, stderr {err!r}")
 
 
 def run(command, cwd, env, remove_cwd=False):
@@ -126,6 +150,9 @@ def launcher(report, program):
     status, out, err = run([path, "--version"], config, env)
     report.check("calendar-ja --version passes the option on", status == 0 and out == "Calendar 2.0\n" and err == "",
                  f"status {status}, stdout {out!r}, stderr {err!r}")
+    status, out, err = run([path, "--help"], config, no_display_env(XDG_CONFIG_HOME=config, LC_ALL="ja_JP.UTF-8"))
+    report.check("calendar-ja --help under LC_ALL=ja_JP.UTF-8 is Japanese (LC_ALL moves to LANG)",
+                 status == 0 and out.startswith("使い方: Calendar "), f"status {status}, stdout {out[:80]!r}")
     status, out, err = run([path, "--frob"], config, env)
     report.check("calendar-ja --frob passes it on: one line, status 2",
                  status == 2 and out == "" and err == UNKNOWN, f"status {status}, stdout {out!r}, stderr {err!r}")
@@ -139,6 +166,7 @@ def main():
     if not report.check("strace is installed", shutil.which("strace"), "not found"):
         report.finish()
     answers(report, program)
+    help_languages(report, program)
     qt_options(report, program)
     launcher(report, program)
     report.finish()
