@@ -1,6 +1,9 @@
-# The program reads today's date in the Japanese short-date form (2024/03/05)
-# and reports an error in any other. When the date format in force is not
-# Japanese, this makes the Japanese one rule dates only (LC_TIME); messages,
+# The program reads today's date in the locale's short-date form, expecting
+# the Japanese order (2024/03/05); in any other it takes today's date all the
+# same, but the weekday names of its grid and date text then follow that
+# locale. When the date format in force is not Japanese, this makes the
+# Japanese one rule dates only (LC_TIME), so that every text of the window
+# is Japanese; messages,
 # numbers and everything else keep the user's locale. LC_ALL would override
 # LC_TIME, so its value moves to LANG, where it still rules every other
 # category.
