@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
-#include <string>
 #include <vector>
 
 #include "text/sjis.h"
@@ -61,22 +60,21 @@ Outcome Press(int from, Qt::Key key) {
 
 TEST(RadioGroup, LeftAndRightMoveAsUpAndDown) {
   struct Row {
+    const char* name;
     int from;
     Qt::Key key;
     Qt::Key same;
     Outcome expected;
   };
   const Row rows[] = {
-      {2, Qt::Key_Left, Qt::Key_Up, {1, 1, 1, false}},     // 平成 → 令和
-      {2, Qt::Key_Right, Qt::Key_Down, {3, 3, 1, false}},  // 平成 → 昭和
-      {0, Qt::Key_Left, Qt::Key_Up, {0, 0, 0, true}},      // the first: no wrap
-      {5, Qt::Key_Right, Qt::Key_Down, {5, 5, 0, true}},   // the last: no wrap
+      {"Left on 平成 gives 令和", 2, Qt::Key_Left, Qt::Key_Up, {1, 1, 1, false}},
+      {"Right on 平成 gives 昭和", 2, Qt::Key_Right, Qt::Key_Down, {3, 3, 1, false}},
+      {"Left on the first item: no wrap", 0, Qt::Key_Left, Qt::Key_Up, {0, 0, 0, true}},
+      {"Right on the last item: no wrap", 5, Qt::Key_Right, Qt::Key_Down, {5, 5, 0, true}},
   };
   for (const Row& row : rows) {
-    const std::string name =
-        "from item " + std::to_string(row.from) + ", key " + QTest::toString(row.key);
-    EXPECT_EQ(Press(row.from, row.same), row.expected) << name << " (Up or Down)";
-    EXPECT_EQ(Press(row.from, row.key), row.expected) << name;
+    EXPECT_EQ(Press(row.from, row.same), row.expected) << row.name << " (Up or Down)";
+    EXPECT_EQ(Press(row.from, row.key), row.expected) << row.name;
   }
 }
 
