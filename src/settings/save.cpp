@@ -183,15 +183,11 @@ void SaveWith(const FileCalls& calls, std::string_view text, DeferredSync* first
   // may still be lost; only a first file, which replaces nothing, may leave
   // its sync (and its directory's) for later.
   const bool deferred = firstSync && !exists;
-  bool ready = true;
-  if (exists) {
-    // The owner first: a change of owner clears the set-id bits.
-    const bool ownerKept = KeepOwner(calls, fd, target.status);
-    ready = WriteAll(calls, fd, text) && KeepMode(calls, fd, target.status, ownerKept);
-  } else {
-    ready = WriteAll(calls, fd, text);
-  }
-  ready = ready && (deferred || calls.fsync(fd) == 0);
+  // The owner first: a change of owner clears the set-id bits.
+  const bool ownerKept = exists && KeepOwner(calls, fd, target.status);
+  bool ready = WriteAll(calls, fd, text) &&
+               (!exists || KeepMode(calls, fd, target.status, ownerKept)) &&
+               (deferred || calls.fsync(fd) == 0);
   if (!deferred) ready = calls.close(fd) == 0 && ready;
   if (ready && calls.rename(temporary.c_str(), target.path.c_str()) == 0) {
     if (deferred) return firstSync->Adopt(calls, fd, directory);
