@@ -297,13 +297,13 @@ def scaled_code(report, program, directory, screen, name, code, ratio):
     client, extents = e2e.client_geometry(window), e2e.frame_extents(window)
     if code == 8:
         want = (0, 0)  # where openbox puts a new window here
-        frame = settled(program.pid, True)
     else:
         want = scaled_corner(code, screen, client[2:], extents, ratio)
+        # The program places the window again once the frame is known.
         poll(lambda: (f := measure(program.pid, True)) and f[:2] == want, e2e.STEP_TIMEOUT)
-        frame = settled(program.pid, True)
-    report.check(f"{name}: the start puts the frame at {want[0]},{want[1]} (frame {frame[2]}x{frame[3]})",
-                 frame[:2] == want, f"the frame is at {frame[0]},{frame[1]}")
+    frame = settled(program.pid, True)
+    report.check(f"{name}: the start puts the frame at {want[0]},{want[1]}",
+                 frame and frame[:2] == want, f"the frame is {frame} (x, y, width, height)")
     updates = f"{name}: {UPDATES} × 設定更新 keep the frame at {want[0]},{want[1]}"
     app = ax.wait_for_application(program.pid)
     frame_node = app and ax.find(app, name=TITLE)
@@ -317,7 +317,8 @@ def scaled_code(report, program, directory, screen, name, code, ratio):
         press_with_pointer(window, frame_node, button)
         # The placement follows the save in the same handler.
         saved = poll(lambda: settings_file_state(directory) != before)
-        places.append(settled(program.pid, True)[:2] if saved else "no save")
+        frame = settled(program.pid, True) if saved else None
+        places.append(frame[:2] if frame else "no save" if not saved else "never settled")
     report.check(updates, all(place == want for place in places), f"one after another the frame went to {places}")
 
 
