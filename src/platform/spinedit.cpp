@@ -131,7 +131,6 @@ class SpinEditLine : public QLineEdit {
       QInputMethodEvent replace;
       replace.setCommitString(QString(), e->replacementStart(), e->replacementLength());
       QLineEdit::inputMethodEvent(&replace);
-      if (owner_ == nullptr) return;
     }
     TypeCommitted(commit);
     if (!preedit.isEmpty()) {
@@ -220,7 +219,6 @@ class SpinEditLine : public QLineEdit {
         continue;
       }
       insert(QString(c));
-      if (owner_ == nullptr) return;
     }
     if (refused) QApplication::beep();
   }
