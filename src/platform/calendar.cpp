@@ -136,7 +136,7 @@ void TCalendar::CacheHolidays(bool always) {
     QString& name = holidays_[static_cast<std::size_t>(d - 1)];
     name.clear();
     if (d > days || !holidayNames_) continue;
-    name = ToQString(std::string(holidayNames_(month / std::chrono::day(unsigned(d)))));
+    name = ToQString(holidayNames_(month / std::chrono::day(unsigned(d))));
   }
 }
 

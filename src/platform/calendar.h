@@ -113,9 +113,10 @@ class TCalendar : public QWidget {
   CalendarCore core_;
   std::array<QString, 7> headerNames_;  // Sunday first, ready to paint
   HolidayNames holidayNames_;
-  std::array<QString, 31> holidays_;      // of the month cached, day 1 first
-  std::chrono::year_month holidayMonth_;  // the month cached
-  DayInk ink_;                            // for the background below
+  std::array<QString, 31> holidays_;  // of the month cached, day 1 first
+  // The month cached; month 0 is never a shown month.
+  std::chrono::year_month holidayMonth_{std::chrono::year{0}, std::chrono::month{0}};
+  DayInk ink_;  // for the background below
   QRgb inkBackground_ = 0;
   bool inkMade_ = false;
   int wheelRemainder_ = 0;  // eighths of a degree not yet a notch
