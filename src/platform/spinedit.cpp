@@ -256,7 +256,7 @@ void TSpinEdit::showEvent(QShowEvent* event) {
   // out its text in the inherited font, which is already loaded.
   if (!digitFontSet_) {
     digitFontSet_ = true;
-    editor_->setFont(DigitFont(font().pixelSize() > 0 ? font().pixelSize() : kFontPixelHeight));
+    editor_->setFont(DigitFont(PixelSizeOf(font())));
     FitLineEdit(*editor_, QStringLiteral("-0123456789"));
   }
   QWidget::showEvent(event);

@@ -17,6 +17,7 @@
 #include "platform/calendar.h"
 #include "platform/environment.h"
 #include "platform/qtext.h"
+#include "support/mouse.h"
 #include "support/row_names.h"
 #include "text/errors.h"
 #include "text/sjis.h"
@@ -51,11 +52,7 @@ class CalendarWidgetTest : public testing::Test {
     QApplication::sendEvent(calendar.get(), &event);
   }
   // Press, release, double-click, release: what the window system delivers.
-  void DoubleClick(QPoint pos) {
-    QTest::mouseClick(calendar.get(), Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(calendar.get(), Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(calendar.get(), Qt::LeftButton, {}, pos);
-  }
+  void DoubleClick(QPoint pos) { mouse::DoubleClick(calendar.get(), Qt::LeftButton, pos); }
 
   std::unique_ptr<TCalendar> calendar;
   int changes = 0;
@@ -115,6 +112,21 @@ TEST_F(CalendarWidgetTest, DoubleClickRunsAfterTheFirstClickPickedTheDay) {
   DoubleClick(At(4, 0));  // header: the day stays
   DoubleClick(At(6, 5));  // empty cell
   EXPECT_EQ(daysSeen, (std::vector<int>{9, 9, 9}));
+}
+
+// The header's top-left pixel is a header cell like any other: a click or a
+// double-click there picks no day. (QTest's mouse functions would press the
+// grid's centre, 15, for the point 0,0.)
+TEST_F(CalendarWidgetTest, HeadersCornerPixelPicksNoDay) {
+  std::vector<int> daysSeen;
+  calendar->OnDblClick = [&] { daysSeen.push_back(calendar->Day()); };
+  QTest::mouseClick(calendar.get(), Qt::LeftButton, {}, At(1, 4));  // 20
+  mouse::Click(calendar.get(), Qt::LeftButton, QPoint(0, 0));
+  EXPECT_EQ(calendar->Day(), 20);
+  DoubleClick(QPoint(0, 0));
+  EXPECT_EQ(daysSeen, std::vector<int>{20});
+  EXPECT_EQ(calendar->Day(), 20);
+  EXPECT_EQ(changes, 1);
 }
 
 TEST_F(CalendarWidgetTest, ErrorsOfTheDoubleClickHandlerStayInsideDispatch) {
