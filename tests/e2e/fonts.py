@@ -7,7 +7,8 @@ desktop may bring, on an X display with the buses from tests/e2e/run:
   in FONTCONFIG_FILE refuses every other font file under /usr/share/fonts), in
   a Japanese locale, with a style sheet (Qt's -stylesheet option) that draws
   every text in pure red. On a capture of the window (import -window) of each
-  page, every control that has a text shows red ink, and none of it lies on the
+  page, every control that has a text shows red ink (the grid's Saturdays
+  their own blue, which a style sheet leaves as it is), and none of it lies on the
   control's edge or its border and the pixel inside it. A control's own ink is
   what lies in its rectangle (from the accessibility tree) outside those of
   the controls on it: Qt clips a widget's painting to its rectangle, so a text
@@ -66,6 +67,12 @@ ONLY_FACE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "font
 def is_ink(colour):
     r, g, b = colour
     return r - max(g, b) > 48
+
+
+def is_grid_blue(colour):
+    """The grid's Saturday blue, far bluer than a highlight's."""
+    r, g, b = colour
+    return b - max(r, g) > 120
 
 
 def font_set_file(name, face_dir):
@@ -181,6 +188,7 @@ def ink_faults(frame, shot, origin):
     controls = text_controls(frame)
     for node, rect, covered in controls:
         left, top, right, bottom = margins(node, rect, shot, origin)
+        inked = (lambda c: is_ink(c) or is_grid_blue(c)) if ax.role(node) == "table cell" else is_ink
         x0, y0, w, h = rect
         ink = 0
         near = []
@@ -188,7 +196,7 @@ def ink_faults(frame, shot, origin):
             for x in range(x0, x0 + w):
                 if any(rect_contains(r, x, y) for r in covered):
                     continue
-                if not is_ink(shot.pixel(x - origin[0], y - origin[1])):
+                if not inked(shot.pixel(x - origin[0], y - origin[1])):
                     continue
                 ink += 1
                 if x < x0 + left or y < y0 + top or x >= x0 + w - right or y >= y0 + h - bottom:
