@@ -12,7 +12,9 @@
 //   own/…        this program's own work alone: the reactions run directly on
 //                fields whose text does not change (so no Qt widget changes
 //                and every panel keeps its caption), and the Shift-JIS to
-//                QString conversion a changed kanji caption needs.
+//                QString conversion a changed kanji caption needs; and what
+//                the grid does when its month changes (month_change, with
+//                the month's holidays: month_holiday_names).
 //
 // Every benchmark repeats (11 times unless --benchmark_repetitions says
 // otherwise) and reports mean, median and spread; the median is the figure.
@@ -37,6 +39,7 @@
 #include <string_view>
 
 #include "app/Unit1.h"
+#include "daterules/holidays.h"
 #include "platform/application.h"
 #include "platform/environment.h"
 #include "platform/qtext.h"
@@ -167,6 +170,18 @@ const OwnWork kOwnWork[] = {
     // changed age, zodiac or school-stage caption needs).
     {"kanji_caption_to_qstring",
      [](TForm1& f) { benchmark::DoNotOptimize(platform::ToQString(f.Panel6->Caption())); }},
+    // The grid's month set to May and June in turn (the page is hidden, so
+    // nothing is painted): the date rebuilt, the month's holiday names looked
+    // up and turned into QStrings.
+    {"month_change", [](TForm1& f) { f.Calendar1->SetMonth(f.Calendar1->Month() == 5 ? 6 : 5); }},
+    // The holiday names of one month alone (May 2026, four holidays).
+    {"month_holiday_names",
+     [](TForm1&) {
+       using namespace std::chrono;
+       for (unsigned d = 1; d <= 31; ++d) {
+         benchmark::DoNotOptimize(daterules::HolidayName(year{2026} / May / day{d}));
+       }
+     }},
 };
 
 void RunOwnWork(benchmark::State& state, const OwnWork& work) {

@@ -1,6 +1,7 @@
 // The window's layout: every control at its place, size and caption, created
 // in tab order, with its handler bound.
 #include "app/Unit1.h"
+#include "daterules/holidays.h"
 #include "platform/appearance.h"
 #include "text/sjis.h"
 
@@ -64,6 +65,7 @@ void TForm1::createCalendarPage(platform::TPage* page) {
   using namespace platform;
   Calendar1 = Named(new TCalendar(page), "Calendar1", 0, 0, 361, 224);
   Calendar1->SetStartOfWeek(0);
+  Calendar1->SetHolidayNames(&daterules::HolidayName);  // red days and their names
   Calendar1->OnDblClick = [this] { Calendar1DblClick(); };
   Calendar1->OnReturn = [this] { Calendar1DblClick(); };  // the date text from the keyboard
 

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
   // --help and --version need no display and touch no file: they are answered
   // before the application object exists.
   if (const auto status = platform::AnswerCommandLine(argc, argv)) return *status;
+  // Qt reads its options wherever they stand; after "--" there are none.
+  platform::EndArgumentsAtOptionsEnd(argc, argv);
   const auto application = platform::StartApplication(argc, argv);
   InstallIdentity();
   platform::InstallAppearance();

@@ -65,7 +65,10 @@ class AccessiblePart : public QAccessibleInterface {
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
   QString text(QAccessible::Text t) const override {
-    return widget_ && t == QAccessible::Name ? Name(*widget_) : QString();
+    if (!widget_) return {};
+    if (t == QAccessible::Name) return Name(*widget_);
+    if (t == QAccessible::Description) return Description(*widget_);
+    return {};
   }
   void setText(QAccessible::Text, const QString&) override {}
 
@@ -92,6 +95,8 @@ class AccessiblePart : public QAccessibleInterface {
   // What the part shows, where it lies (in the widget's coordinates) and the
   // states it adds to "invisible while the widget is hidden".
   virtual QString Name(const Widget& widget) const = 0;
+  // What a screen reader may add to the name; none unless a part has it.
+  virtual QString Description(const Widget&) const { return {}; }
   virtual QRect Place(const Widget& widget) const = 0;
   virtual void AddState(const Widget& widget, QAccessible::State& state) const = 0;
 

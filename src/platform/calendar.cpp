@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
@@ -115,8 +116,52 @@ void TCalendar::CacheHeaderNames() {
 
 void TCalendar::Changed(CalendarCore::Change change) {
   if (change == CalendarCore::Change::Header) CacheHeaderNames();
+  CacheHolidays(false);
   update();
   NotifyCalendarDateChanged(this);
+}
+
+void TCalendar::SetHolidayNames(HolidayNames names) {
+  holidayNames_ = std::move(names);
+  CacheHolidays(true);
+  update();
+}
+
+void TCalendar::CacheHolidays(bool always) {
+  const std::chrono::year_month month{core_.Date().year(), core_.Date().month()};
+  if (!always && month == holidayMonth_) return;
+  holidayMonth_ = month;
+  const int days = core_.DaysInMonth();
+  for (int d = 1; d <= 31; ++d) {
+    QString& name = holidays_[static_cast<std::size_t>(d - 1)];
+    name.clear();
+    if (d > days || !holidayNames_) continue;
+    name = ToQString(holidayNames_(month / std::chrono::day(unsigned(d))));
+  }
+}
+
+QString TCalendar::HolidayNameAt(int column, int row) const {
+  const int day = row == 0 ? 0 : core_.DayAt(column, row);
+  return day == 0 ? QString() : holidays_[static_cast<std::size_t>(day - 1)];
+}
+
+DayKind TCalendar::KindAt(int column, int row) const {
+  if (column < 0 || column >= CalendarCore::kColumns || row < 0 || row >= CalendarCore::kRows) {
+    return DayKind::Weekday;
+  }
+  if (row != 0 && core_.DayAt(column, row) == 0) return DayKind::Weekday;
+  const int weekday = core_.WeekdayOfColumn(column);
+  if (weekday == 0 || !HolidayNameAt(column, row).isEmpty()) return DayKind::SundayOrHoliday;
+  return weekday == 6 ? DayKind::Saturday : DayKind::Weekday;
+}
+
+const DayInk& TCalendar::Ink(const QColor& background) {
+  if (!inkMade_ || background.rgb() != inkBackground_) {
+    ink_ = DayInkOn(background);
+    inkBackground_ = background.rgb();
+    inkMade_ = true;
+  }
+  return ink_;
 }
 
 int TCalendar::ColumnWidth() const { return std::max(0, (width() - 6) / 7); }
@@ -166,6 +211,7 @@ void TCalendar::paintEvent(QPaintEvent*) {
 
   const int currentColumn = core_.CurrentColumn();
   const int currentRow = core_.CurrentRow();
+  const DayInk& ink = Ink(pal.color(QPalette::Button));
   for (int r = 0; r < CalendarCore::kRows; ++r) {
     for (int c = 0; c < CalendarCore::kColumns; ++c) {
       QString cellText;
@@ -179,7 +225,11 @@ void TCalendar::paintEvent(QPaintEvent*) {
       const QRect cell = CellRect(c, r);
       const bool current = c == currentColumn && r == currentRow;
       if (current) painter.fillRect(grid.Cell(c, r), pal.color(QPalette::Highlight));
-      painter.setPen(pal.color(current ? QPalette::HighlightedText : QPalette::ButtonText));
+      const DayKind kind = KindAt(c, r);
+      painter.setPen(current                            ? pal.color(QPalette::HighlightedText)
+                     : kind == DayKind::SundayOrHoliday ? ink.red
+                     : kind == DayKind::Saturday        ? ink.blue
+                                                        : pal.color(QPalette::ButtonText));
       painter.drawText(cell, Qt::AlignCenter, cellText);
     }
   }
@@ -190,6 +240,20 @@ void TCalendar::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(pal.color(QPalette::HighlightedText), 1, Qt::DotLine));
     painter.drawRect(CellRect(currentColumn, currentRow).adjusted(1, 1, -2, -2));
   }
+}
+
+bool TCalendar::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  int column = 0;
+  int row = 0;
+  const QString name = CellAt(help->pos(), &column, &row) ? HolidayNameAt(column, row) : QString();
+  if (name.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(help->globalPos(), name, this, CellRect(column, row));
+  }
+  return true;
 }
 
 void TCalendar::UserMove(const std::function<bool()>& move) {

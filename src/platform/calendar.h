@@ -6,7 +6,9 @@
 // setters and keyboard moves of a classic month grid, which no Qt widget
 // provides. The rules live in CalendarCore; this class paints them, turns mouse,
 // key and wheel input into moves of the current cell, and exposes the grid to
-// screen readers as a table of its 49 cell texts.
+// screen readers as a table of its 49 cell texts. Day numbers are coloured as
+// on Japanese calendars (Sundays and holidays red, Saturdays blue); the
+// holidays come from the program, which knows them.
 //
 // Promises: the date is today's when the grid is created and changes only
 // through the setters or the user's moves (which change only the Day); every
@@ -16,10 +18,13 @@
 
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "platform/calendar_colours.h"
 #include "platform/calendar_core.h"
 
 namespace platform {
@@ -47,6 +52,18 @@ class TCalendar : public QWidget {
   // Shift-JIS text of a cell; row 0 is the header.
   std::string CellText(int column, int row) const { return core_.CellText(column, row); }
 
+  // The Shift-JIS name of the holiday on a day, empty on other days. The grid
+  // asks it for each day of the month shown whenever the month changes (not
+  // on every paint), and once when it is set; without it no day is a holiday.
+  using HolidayNames = std::function<std::string_view(std::chrono::year_month_day)>;
+  void SetHolidayNames(HolidayNames names);
+  // The holiday name of a cell's day: its tooltip and its accessible
+  // description. Empty for other days, the header and empty cells.
+  QString HolidayNameAt(int column, int row) const;
+  // What a cell shows: a header cell is the kind of its weekday; an empty
+  // cell is a weekday.
+  DayKind KindAt(int column, int row) const;
+
   // Runs through platform::Dispatch on every double-click on the grid, after
   // the first click's release has picked its cell.
   std::function<void()> OnDblClick;
@@ -71,6 +88,7 @@ class TCalendar : public QWidget {
   QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent* event) override;  // the tooltip of a holiday's cell
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -88,10 +106,20 @@ class TCalendar : public QWidget {
   void UserMove(const std::function<bool()>& move);
   void Changed(CalendarCore::Change change);
   void CacheHeaderNames();
+  // The shown month's holiday names, when the month is not the one cached.
+  void CacheHolidays(bool always);
+  const DayInk& Ink(const QColor& background);
 
   CalendarCore core_;
   std::array<QString, 7> headerNames_;  // Sunday first, ready to paint
-  int wheelRemainder_ = 0;              // eighths of a degree not yet a notch
+  HolidayNames holidayNames_;
+  std::array<QString, 31> holidays_;  // of the month cached, day 1 first
+  // The month cached; month 0 is never a shown month.
+  std::chrono::year_month holidayMonth_{std::chrono::year{0}, std::chrono::month{0}};
+  DayInk ink_;  // for the background below
+  QRgb inkBackground_ = 0;
+  bool inkMade_ = false;
+  int wheelRemainder_ = 0;  // eighths of a degree not yet a notch
   bool releaseEndsDoubleClick_ = false;
 };
 

@@ -57,6 +57,10 @@ class CalendarCellAccessible : public AccessiblePart<TCalendar>,
   QString Name(const TCalendar& grid) const override {
     return ToQString(grid.CellText(column_, row_));
   }
+  // The holiday's name on a holiday's cell, empty on every other.
+  QString Description(const TCalendar& grid) const override {
+    return grid.HolidayNameAt(column_, row_);
+  }
   QRect Place(const TCalendar& grid) const override { return grid.CellRect(column_, row_); }
   void AddState(const TCalendar& grid, QAccessible::State& s) const override {
     if (grid.Core().DayAt(column_, row_) != 0) {

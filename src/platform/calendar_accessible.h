@@ -1,7 +1,7 @@
 // What a screen reader sees of the month grid: a table of seven columns and
 // seven rows whose cells carry the grid's texts (the weekday header, then the
-// day numbers), the current day's cell selected and, while the grid has the
-// keyboard focus, focused.
+// day numbers, a holiday's name as its cell's description), the current
+// day's cell selected and, while the grid has the keyboard focus, focused.
 //
 // Nothing is built at start-up: installing the factory only records a function
 // pointer, and the table and its cells are made when an assistive technology

@@ -20,8 +20,8 @@ constexpr std::string_view kQtOptionsWithValue[] = {
     "qwindowtitle", "session",
     // QApplication
     "style", "stylesheet",
-    // the X11 platform
-    "display", "name", "geometry", "icon", "title"};
+    // the X11 platform ("visual" takes an X visual's id)
+    "display", "name", "geometry", "icon", "title", "visual"};
 // These take none, or their value after "=".
 constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb",
                                          "testability"};
@@ -51,6 +51,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return {CommandLine::Request::Help, {}};
     if (arg == "--version") return {CommandLine::Request::Version, {}};
+    if (arg == "--") return {CommandLine::Request::Run, {}, i};
     if (arg.size() < 2 || arg[0] != '-') continue;  // not an option ("-" included)
     // Qt takes "--x" for "-x".
     const std::string_view name = arg.substr(arg[1] == '-' ? 2 : 1);
@@ -61,7 +62,14 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
     if (OneOf(name, kQtFlags) || StartsWithOneOf(name, kQtOptionsWithEquals)) continue;
     return {CommandLine::Request::UnknownOption, std::string(arg)};
   }
-  return {};
+  return {CommandLine::Request::Run, {}, argc};
+}
+
+void EndArgumentsAtOptionsEnd(int& argc, char** argv) {
+  const CommandLine line = ReadCommandLine(argc, argv);
+  if (line.request != CommandLine::Request::Run || line.optionsEnd >= argc) return;
+  argc = line.optionsEnd;
+  argv[argc] = nullptr;
 }
 
 std::string VersionLine() { return "Calendar 2.0"; }
@@ -110,6 +118,7 @@ calendar-ja は ~/.config/calendar-ja で起動します）。
   -platform NAME      ウィンドウシステムとのつなぎ: xcb (X11) または wayland
   -display NAME       X のディスプレイ
   ほかに Qt のオプション（-style NAME、-platformtheme NAME、-reverse など）
+  --                  オプションの終わり: 後ろは Qt も含めて無視する
 
 キー:
 )" + KeysHelp(true) +
@@ -147,6 +156,7 @@ Options:
   -platform NAME      the window system interface: xcb (X11) or wayland
   -display NAME       the X display
   and Qt's other options, such as -style NAME, -platformtheme NAME, -reverse
+  --                  end the options: what follows is ignored, also by Qt
 
 Keys:
 )" + KeysHelp(false) +

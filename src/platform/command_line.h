@@ -6,7 +6,10 @@
 // Qt reads for every program (-platform NAME, -display NAME, -style NAME …,
 // each also with two dashes) are left to Qt, their values included. Anything
 // else that looks like an option is reported on standard error in one line,
-// with status 2. Other arguments are ignored, as Qt ignores them.
+// with status 2. A lone "--" ends the options: what follows is no option, to
+// the program or to Qt (which would otherwise read its options wherever they
+// stand). The program takes no other arguments; they are ignored, as Qt
+// ignores them, before "--" and after it alike.
 #pragma once
 
 #include <optional>
@@ -18,11 +21,20 @@ struct CommandLine {
   enum class Request { Run, Help, Version, UnknownOption };
   Request request = Request::Run;
   std::string unknownOption;  // the first one, for UnknownOption
+  // For Run: the index of the "--" that ends the options (argc when there is
+  // none), so the count of arguments Qt is to see, the program's name
+  // included.
+  int optionsEnd = 0;
 };
 
 // The request the arguments make; the first of --help, --version or an
 // unknown option counts.
 CommandLine ReadCommandLine(int argc, const char* const* argv);
+
+// Hides the "--" that ends the options, and everything after it, from Qt:
+// argc becomes the count before it (argv[argc] null, as after the last
+// argument).
+void EndArgumentsAtOptionsEnd(int& argc, char** argv);
 
 // Whether --help speaks Japanese: the messages locale, the first of LC_ALL,
 // LC_MESSAGES and LANG that is set and not empty (as POSIX orders them),
@@ -31,6 +43,7 @@ bool JapaneseMessages(const char* lcAll, const char* lcMessages, const char* lan
 
 // What --help prints (UTF-8), in Japanese or in English.
 std::string UsageText(bool japanese = false);
+
 // What --version prints, without its line end.
 std::string VersionLine();
 // The line reporting an unknown option, program name first, without its end.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/text_fit.h"
+
 namespace platform {
 
 ScaledText::ScaledText(const QFont& font, const QString& text, const Metrics& qtMetrics)
@@ -25,7 +27,7 @@ ScaledText::ScaledText(const QFont& font, const QString& text, const Metrics& qt
     laidPositions += run.positions();
   }
   if (laidGlyphs != glyphs_) return;
-  const Height& own = HeightOf(font.pixelSize());
+  const Height& own = HeightOf(PixelSizeOf(font));
   const QList<QPointF>& positions = own.positions;
   for (qsizetype i = 0; i < glyphs_.size(); ++i) {
     if (laidPositions[i] != positions[i] + QPointF(0, laidPositions[0].y())) return;

@@ -104,28 +104,42 @@ class SpinEditLine : public QLineEdit {
     QLineEdit::keyPressEvent(e);
   }
 
-  // Text typed through an input method is filtered like keys: full-width
-  // digits become ASCII ones, refused characters are dropped (with a beep),
-  // the rest is committed.
+  // An input method's text is typed, not pasted. While it composes, its
+  // preedit is shown in the field but is not yet an edit: Qt takes the
+  // selection out of the text to show the preedit there, and that is kept
+  // from the field (the handlers would reset an empty month to 12 and write
+  // it back, which cancels the composition). When the composition ends, the
+  // text and selection are put back as they were, and each committed
+  // character is then typed as a key press types it: full-width digits as
+  // ASCII ones, refused characters dropped with a beep.
   void inputMethodEvent(QInputMethodEvent* e) override {
-    const QString commit = WithAsciiDigits(e->commitString());
-    if (owner_ == nullptr || (AllTypable(commit) && commit == e->commitString())) {
+    if (owner_ == nullptr) {
       QLineEdit::inputMethodEvent(e);
       return;
     }
-    QString kept;
-    for (QChar c : commit) {
-      if (IsTypable(c)) kept += c;
-    }
-    if (kept.size() != commit.size()) QApplication::beep();
-    QInputMethodEvent filtered(e->preeditString(), e->attributes());
-    if (kept.isEmpty()) {
-      filtered.setCommitString(QString());
-    } else {
-      filtered.setCommitString(kept, e->replacementStart(), e->replacementLength());
-    }
-    QLineEdit::inputMethodEvent(&filtered);
     e->accept();
+    const QString& preedit = e->preeditString();
+    const QString& commit = e->commitString();
+    if (composing_ && commit.isEmpty() && !preedit.isEmpty()) {
+      Quietly(*e);  // the preedit changes: nothing typed yet
+      return;
+    }
+    const bool ended = composing_;
+    if (composing_) EndComposition();
+    if (e->replacementLength() != 0) {
+      // The input method replaces text around the caret: an edit.
+      QInputMethodEvent replace;
+      replace.setCommitString(QString(), e->replacementStart(), e->replacementLength());
+      QLineEdit::inputMethodEvent(&replace);
+    }
+    TypeCommitted(commit);
+    if (!preedit.isEmpty()) {
+      StartComposition();
+      QInputMethodEvent shown(preedit, e->attributes());
+      Quietly(shown);
+    } else if (!ended && commit.isEmpty() && e->replacementLength() == 0) {
+      QLineEdit::inputMethodEvent(e);  // nothing composed, nothing committed
+    }
   }
 
   // Entering from the keyboard or by the program selects the whole text; a
@@ -145,12 +159,74 @@ class SpinEditLine : public QLineEdit {
   void focusOutEvent(QFocusEvent* e) override {
     QLineEdit::focusOutEvent(e);
     if (owner_ == nullptr) return;
+    // Whatever the input method does with a composition left behind, it was
+    // not typed here; a commit that still comes is typed where the caret is.
+    if (composing_) EndComposition();
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
     owner_->UserLeft();
   }
 
  private:
+  friend class TSpinEdit;
+
+  // Passes an input-method event to Qt with the editor's signals blocked, so
+  // that what it does to the text is not reported.
+  void Quietly(QInputMethodEvent& e) {
+    const QSignalBlocker blocker(this);
+    QLineEdit::inputMethodEvent(&e);
+  }
+
+  // A preedit is about to be shown: remembers the selection (or the caret)
+  // that Qt is going to replace with it.
+  void StartComposition() {
+    composing_ = true;
+    cursor_ = cursorPosition();
+    anchor_ = cursor_;
+    if (hasSelectedText()) {
+      const int start = selectionStart();
+      anchor_ = cursor_ == start ? start + static_cast<int>(selectedText().size()) : start;
+    }
+  }
+
+  // The composition is over (committed, cancelled, or given up): the preedit
+  // goes, and the field shows the core's text with the selection or caret it
+  // had when the composition started. Nothing is reported.
+  void EndComposition() {
+    composing_ = false;
+    QInputMethodEvent none;
+    Quietly(none);
+    const QSignalBlocker blocker(this);
+    const QString shown = ToQString(owner_->Text());
+    if (text() != shown) setText(shown);
+    const int length = static_cast<int>(shown.size());
+    const int anchor = std::clamp(anchor_, 0, length);
+    const int cursor = std::clamp(cursor_, 0, length);
+    if (anchor == cursor) {
+      setCursorPosition(cursor);
+    } else {
+      setSelection(anchor, cursor - anchor);
+    }
+  }
+
+  // Each committed character as a key press of it: inserted over the
+  // selection or at the caret, and reported on its own, so that the field's
+  // reactions run keystroke by keystroke.
+  void TypeCommitted(const QString& commit) {
+    bool refused = false;
+    for (const QChar c : WithAsciiDigits(commit)) {
+      if (!IsTypable(c)) {
+        refused = true;
+        continue;
+      }
+      insert(QString(c));
+    }
+    if (refused) QApplication::beep();
+  }
+
   TSpinEdit* owner_;
+  bool composing_ = false;  // a preedit is shown and its text not yet typed
+  int anchor_ = 0;          // the selection's fixed end when the preedit started
+  int cursor_ = 0;          // the caret when the preedit started
 };
 
 namespace {
@@ -205,6 +281,13 @@ QAbstractButton* TSpinEdit::UpButton() const { return up_; }
 QAbstractButton* TSpinEdit::DownButton() const { return down_; }
 
 void TSpinEdit::ShowCoreText() {
+  if (editor_->composing_) {
+    // A write while an input method composes (an arrow button, say) ends the
+    // composition: the field shows the written text, caret at the end.
+    editor_->EndComposition();
+    editor_->end(false);
+    return;
+  }
   if (FromQString(editor_->text()) == core_.Text()) return;
   // setText puts the caret at the end; the blocker keeps Qt's own change
   // signals quiet, since the core reports this change itself.
@@ -256,7 +339,7 @@ void TSpinEdit::showEvent(QShowEvent* event) {
   // out its text in the inherited font, which is already loaded.
   if (!digitFontSet_) {
     digitFontSet_ = true;
-    editor_->setFont(DigitFont(font().pixelSize() > 0 ? font().pixelSize() : kFontPixelHeight));
+    editor_->setFont(DigitFont(PixelSizeOf(font())));
     FitLineEdit(*editor_, QStringLiteral("-0123456789"));
   }
   QWidget::showEvent(event);

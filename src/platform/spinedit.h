@@ -16,6 +16,14 @@
 //   separator and control characters are refused with a beep, as is Enter.
 //   Full-width digits ０ to ９, typed or committed by an input method, are
 //   taken as the ASCII digits. Pasted text is taken as it is.
+// - Text composed by an input method is typed only when it is committed:
+//   while the preedit is shown nothing is reported, whatever Qt does to the
+//   text meanwhile. At the commit the field has its text and selection from
+//   before the composition, and each committed character is then taken as a
+//   key press of it (one report per character, refused ones beeped), so the
+//   reactions run keystroke by keystroke as without an input method. A
+//   cancelled composition leaves the field as it was; a write or leaving the
+//   field ends one.
 // - Up/Down keys step once per press (auto-repeat included); the arrow buttons
 //   step on release over the arrow and, held, after 400 ms and then every
 //   100 ms. The buttons never keep the focus: pressing one puts the focus in

@@ -91,12 +91,12 @@ void TTabSet::paintEvent(QPaintEvent*) {
   // unselected kind of tab, so that the selected tab's caption is not the
   // only one at full size. (Drawn from the font's own height, scaled where
   // that is what Qt would draw: no font engine of the smaller height.)
-  int captionSize = font().pixelSize();
+  int captionSize = PixelSizeOf(font());
   for (int i = 0; i < TabCount(); ++i) {
     const FittedText fitted =
         FitText(font(), labels_[static_cast<std::size_t>(i)],
                 textBox(unselected(rects_[static_cast<std::size_t>(i)])), Qt::AlignCenter);
-    captionSize = std::min(captionSize, fitted.font.pixelSize());
+    captionSize = std::min(captionSize, PixelSizeOf(fitted.font));
   }
   for (int i = 0; i < TabCount(); ++i) {
     QRect r = rects_[static_cast<std::size_t>(i)];

@@ -1,5 +1,6 @@
 #include "platform/text_fit.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
@@ -60,8 +61,8 @@ FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Ali
   FittedText fitted{font, {}};
   ScaledText::Metrics metrics = MetricsOf(font, text);
   QRect ink = InkOf(metrics.tightBounds);
-  const int own = font.pixelSize();
-  const int start = std::clamp(largest, kSmallestPixelSize, own);
+  const int own = PixelSizeOf(font);
+  const int start = own > kSmallestPixelSize ? std::clamp(largest, kSmallestPixelSize, own) : own;
   // Taller than the box (a face whose ideographs fill more of the em than the
   // design face's), or to be drawn smaller: the largest character height up
   // to `largest` at which it fits.
@@ -111,18 +112,23 @@ FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Ali
 
 }  // namespace
 
+int PixelSizeOf(const QFont& font) {
+  return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
 FittedText FitText(const QFont& font, const QString& text, const QRect& box,
                    Qt::Alignment alignment) {
   std::optional<ScaledText> scaled;
-  return Fit(font, text, box, alignment, font.pixelSize(), scaled);
+  return Fit(font, text, box, alignment, PixelSizeOf(font), scaled);
 }
 
 void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box, Qt::Alignment alignment,
                     const QString& text, int largestPixelSize) {
   if (text.isEmpty()) return;
   std::optional<ScaledText> scaled;
-  const FittedText fitted = Fit(font, text, box, alignment,
-                                largestPixelSize > 0 ? largestPixelSize : font.pixelSize(), scaled);
+  const FittedText fitted =
+      Fit(font, text, box, alignment, largestPixelSize > 0 ? largestPixelSize : PixelSizeOf(font),
+          scaled);
   if (scaled && scaled->Usable()) {
     scaled->Draw(painter, fitted.baseline, fitted.font.pixelSize());
     return;
@@ -143,13 +149,15 @@ void FitLineEdit(QLineEdit& edit, const QString& sample) {
     font.setPixelSize(size);
     return InkOf(QFontMetrics(font).tightBoundingRect(sample)).height();
   };
+  const int ownSize = PixelSizeOf(own);
+  const int size =
+      LargestFitting(ownSize, InkOf(QFontMetrics(own).tightBoundingRect(sample)).height(),
+                     box.height(), inkHeightAt);
   QFont font = own;
-  font.setPixelSize(LargestFitting(own.pixelSize(),
-                                   InkOf(QFontMetrics(own).tightBoundingRect(sample)).height(),
-                                   box.height(), inkHeightAt));
+  if (size != ownSize) font.setPixelSize(size);
   const QFontMetrics metrics(font);
   const QRect ink = InkOf(metrics.tightBoundingRect(sample));
-  if (font.pixelSize() != own.pixelSize()) edit.setFont(font);
+  if (size != ownSize) edit.setFont(font);
   const int baseline = inner.top() + (inner.height() - metrics.height() + 1) / 2 + metrics.ascent();
   int wanted = baseline;
   if (wanted + ink.bottom() > box.bottom()) wanted = box.bottom() - ink.bottom();

@@ -30,6 +30,11 @@ struct FittedText {
 FittedText FitText(const QFont& font, const QString& text, const QRect& box,
                    Qt::Alignment alignment);
 
+// The character height `font` is drawn at, in pixels: its pixel size, or, for
+// a font sized in points (a style sheet's `font-size: 12pt`, whose pixelSize()
+// is −1), the height its matched face has at the screen's resolution.
+int PixelSizeOf(const QFont& font);
+
 // Draws `text` fitted into `box` with the painter's pen; with
 // `largestPixelSize`, at most that high, as if `font` were that high (drawn
 // from `font`'s own engine where it can be scaled, without making one of that

@@ -1,5 +1,6 @@
 #include "platform/window_system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -35,6 +36,7 @@ struct StartupMessages {
   std::mutex mutex;
   std::vector<HeldMessage> held;
   std::string noDisplayLine;
+  QtMessageHandler previous = nullptr;  // the handler to give the messages to
 };
 
 StartupMessages& Startup() {
@@ -42,19 +44,37 @@ StartupMessages& Startup() {
   return messages;
 }
 
+QMessageLogContext ContextOf(const HeldMessage& m) {
+  return QMessageLogContext(m.file.empty() ? nullptr : m.file.c_str(), m.line,
+                            m.function.empty() ? nullptr : m.function.c_str(),
+                            m.category.empty() ? nullptr : m.category.c_str());
+}
+
 // Installed while the application object is made. Qt reports that no platform
-// could be opened with a fatal message and then aborts (leaving a core dump);
-// here that message ends the program with one line and status 1 instead. The
-// other messages are held and passed on once the start has succeeded, so that
-// a failed start prints nothing but that line.
+// could be started with a fatal message and then aborts (leaving a core dump);
+// here that message ends the program with status 1 instead. When a display
+// that could not be opened is what stopped it, the program says so in one
+// line; any other reason (a platform plugin not found, or failing otherwise)
+// is Qt's own to give, so its messages go out as they came, the fatal one
+// last. The other messages are held and passed on once the start has
+// succeeded, so that a start without a display prints nothing but that line.
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   StartupMessages& startup = Startup();
+  const std::lock_guard lock(startup.mutex);
   if (type == QtFatalMsg) {
-    std::fprintf(stderr, "%s\n", startup.noDisplayLine.c_str());
+    const bool noDisplay = std::any_of(startup.held.begin(), startup.held.end(),
+                                       [](const HeldMessage& m) { return SaysNoDisplay(m.text); });
+    if (noDisplay) {
+      std::fprintf(stderr, "%s\n", startup.noDisplayLine.c_str());
+    } else {
+      // The handler itself, not qt_message_output(), which would abort on
+      // the fatal message and takes none from inside a handler.
+      for (const HeldMessage& m : startup.held) startup.previous(m.type, ContextOf(m), m.text);
+      startup.previous(type, context, text);
+    }
     std::fflush(stderr);
     std::_Exit(1);
   }
-  const std::lock_guard lock(startup.mutex);
   startup.held.push_back({type, context.file ? context.file : "",
                           context.function ? context.function : "",
                           context.category ? context.category : "", context.line, text});
@@ -68,12 +88,7 @@ void PassOnHeldMessages() {
     const std::lock_guard lock(startup.mutex);
     held.swap(startup.held);
   }
-  for (const HeldMessage& m : held) {
-    const QMessageLogContext context(m.file.empty() ? nullptr : m.file.c_str(), m.line,
-                                     m.function.empty() ? nullptr : m.function.c_str(),
-                                     m.category.empty() ? nullptr : m.category.c_str());
-    qt_message_output(m.type, context, m.text);
-  }
+  for (const HeldMessage& m : held) qt_message_output(m.type, ContextOf(m), m.text);
 }
 
 }  // namespace
@@ -85,6 +100,11 @@ std::string PlatformRequest(const EnvironmentReader& environment, int argc,
       environment("XDG_SESSION_TYPE") == "wayland" || !environment("WAYLAND_DISPLAY").empty();
   if (!waylandSession || environment("DISPLAY").empty()) return {};
   return "xcb;wayland";
+}
+
+bool SaysNoDisplay(const QString& message) {
+  return message.startsWith(QLatin1String("could not connect to display")) ||
+         message.startsWith(QLatin1String("Failed to create wl_display"));
 }
 
 std::string NoDisplayMessage(const std::string& programName) {
@@ -111,9 +131,12 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
   StartupMessages& startup = Startup();
   startup.noDisplayLine =
       NoDisplayMessage(ApplicationTitle(argc > 0 && argv[0] ? argv[0] : "Calendar"));
-  const QtMessageHandler previous = qInstallMessageHandler(HoldStartupMessage);
+  {
+    const std::lock_guard lock(startup.mutex);
+    startup.previous = qInstallMessageHandler(HoldStartupMessage);
+  }
   auto application = std::make_unique<QApplication>(argc, argv);
-  qInstallMessageHandler(previous);
+  qInstallMessageHandler(startup.previous);
   PassOnHeldMessages();
   return application;
 }

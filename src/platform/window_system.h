@@ -6,10 +6,12 @@
 // display (XWayland), the program therefore asks Qt for X11 first and Wayland
 // second; Qt tries them in that order. A platform the user chose always wins.
 //
-// Promises: when no window system can be opened the program prints one line
-// (ending "run it from a desktop session.", as scripts/run says it) and exits
-// with status 1, instead of Qt's abort; every other message Qt gives while
-// starting reaches the usual message handler unchanged.
+// Promises: when no window system can be started the program exits with
+// status 1, instead of Qt's abort. When the reason is a display that cannot be
+// opened it prints one line (ending "run it from a desktop session.", as
+// scripts/run says it); for any other reason (a platform plugin that cannot be
+// found or loaded) Qt's own messages say why. Every other message Qt gives
+// while starting reaches the usual message handler unchanged.
 #pragma once
 
 #include <QApplication>
@@ -32,6 +34,11 @@ std::string PlatformRequest(const EnvironmentReader& environment, int argc,
 
 // The line printed when no window system can be opened, program name first.
 std::string NoDisplayMessage(const std::string& programName);
+
+// Whether a message Qt gives while starting says that a display could not be
+// opened, as its X11 platform ("could not connect to display …") and its
+// Wayland platform ("Failed to create wl_display …") say it.
+bool SaysNoDisplay(const QString& message);
 
 // Makes the application object on the chosen platform (see above). Sets
 // NO_AT_BRIDGE=1 when it is unset, so that GTK, if a platform theme loads it,

@@ -9,11 +9,15 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QObject>
+#include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
+
+#include "platform/native_pixels.h"
 #endif
 
 namespace platform {
@@ -41,6 +45,23 @@ xcb_intern_atom_cookie_t InternAtom(xcb_connection_t* connection, std::string_vi
 
 xcb_atom_t Utf8StringAtom(xcb_connection_t* connection) {
   return AtomReply(connection, InternAtom(connection, "UTF8_STRING"));
+}
+
+// The frame the window manager has put around `window` (_NET_FRAME_EXTENTS:
+// left, right, top, bottom), in native pixels; none while it has set none.
+QMargins FrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents) {
+  if (extents == XCB_ATOM_NONE) return {};
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4),
+      nullptr);
+  QMargins margins;
+  if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    margins = QMargins(static_cast<int>(values[0]), static_cast<int>(values[2]),
+                       static_cast<int>(values[1]), static_cast<int>(values[3]));
+  }
+  std::free(reply);
+  return margins;
 }
 
 // Sees every X event before Qt does (native event filters run first), picks
@@ -119,20 +140,31 @@ void WatchX11FrameExtents(QWidget& window, std::function<void()> changed) {
 void RequestX11FramePosition(QWidget& window, QPoint frameTopLeft) {
   if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)) return;
   xcb_connection_t* connection = QtConnection();
-  if (connection == nullptr) return;
-  const xcb_atom_t type = AtomReply(connection, InternAtom(connection, "_NET_MOVERESIZE_WINDOW"));
+  const QWindow* handle = window.windowHandle();
+  if (connection == nullptr || handle == nullptr) return;
+  const xcb_intern_atom_cookie_t typeCookie = InternAtom(connection, "_NET_MOVERESIZE_WINDOW");
+  const xcb_intern_atom_cookie_t extentsCookie = InternAtom(connection, "_NET_FRAME_EXTENTS");
+  const xcb_atom_t type = AtomReply(connection, typeCookie);
+  const xcb_atom_t extents = AtomReply(connection, extentsCookie);
   if (type == XCB_ATOM_NONE) return;
+  const auto native = static_cast<xcb_window_t>(window.internalWinId());
+  // The request takes native pixels; the place is Qt's logical one, made
+  // native exactly as Qt makes its own moves so that both land alike.
+  const QScreen* screen = handle->screen();
+  const QPoint corner = NativeFrameTopLeft(
+      frameTopLeft, handle->frameMargins(), FrameExtents(connection, native, extents),
+      handle->devicePixelRatio(), screen ? screen->geometry().topLeft() : QPoint());
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
-  message.window = static_cast<xcb_window_t>(window.internalWinId());
+  message.window = native;
   message.type = type;
   // North-west gravity: x and y name the frame's corner, whatever gravity the
   // window itself carries. Bits 8 and 9: x and y given; bit 12: from an
   // application.
   message.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (1U << 8) | (1U << 9) | (1U << 12);
-  message.data.data32[1] = static_cast<std::uint32_t>(frameTopLeft.x());
-  message.data.data32[2] = static_cast<std::uint32_t>(frameTopLeft.y());
+  message.data.data32[1] = static_cast<std::uint32_t>(corner.x());
+  message.data.data32[2] = static_cast<std::uint32_t>(corner.y());
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   xcb_send_event(connection, 0, root,
                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,

@@ -37,8 +37,11 @@ void SetX11IconName(QWidget& window, const QString& name);
 void WatchX11FrameExtents(QWidget& window, std::function<void()> changed);
 
 // Asks the window manager (_NET_MOVERESIZE_WINDOW) to put the frame's
-// top-left corner of the shown top-level `window` at `frameTopLeft`. Without a
-// window manager nobody reads the request; the window is then where Qt has it.
+// top-left corner of the shown top-level `window` at `frameTopLeft`, in Qt's
+// logical pixels like every place the program works out: the request goes out
+// in native pixels, to the pixel where Qt's own move there would put the
+// frame (platform/native_pixels.h). Without a window manager nobody reads the
+// request; the window is then where Qt has it.
 void RequestX11FramePosition(QWidget& window, QPoint frameTopLeft);
 
 }  // namespace platform

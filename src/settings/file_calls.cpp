@@ -18,6 +18,7 @@ const FileCalls& SystemFileCalls() {
       ::unlink,
       ::lstat,
       ::readlink,
+      ::stat,
   };
   return calls;
 }

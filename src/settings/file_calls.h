@@ -23,6 +23,7 @@ struct FileCalls {
   int (*unlink)(const char* path);
   int (*lstat)(const char* path, struct stat* status);
   ssize_t (*readlink)(const char* path, char* buffer, size_t size);
+  int (*stat)(const char* path, struct stat* status);
 };
 
 // The real calls.

@@ -3,7 +3,6 @@
 // new file or the rename.
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <time.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 
 #include "settings/file_calls.h"
 #include "settings/settings_file.h"
+#include "settings/target.h"
 #include "text/errors.h"
 #include "text/sjis.h"
 
@@ -37,9 +37,10 @@ constexpr std::string_view kLetters =
 // A leftover this much older than now is no save's in progress: a save writes
 // and renames its file within moments of creating it.
 constexpr time_t kLeftoverAgeSeconds = 60;
-// As the kernel's own limit on links followed in one path.
-constexpr int kLinkLimit = 40;
 constexpr int kNewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
+// The old file is opened by the path found free of links and follows none
+// there: a link put in its place since is refused, not written through.
+constexpr int kOldFileFlags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
 
 // Errors by which a directory refuses a new file or a rename for want of
 // permission, rather than for want of room or by a fault.
@@ -54,36 +55,6 @@ std::string DirectoryOf(const std::string& path) {
 std::string BaseOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a save writes: "Calendar.ini", or the end of the links it starts.
-struct Target {
-  std::string path;
-  bool exists = false;
-  struct stat status {};
-};
-
-// Follows "Calendar.ini" through its links. A link loop, a link through a
-// file, and a name that is not a regular file cannot be created.
-Target FindTarget(const FileCalls& calls) {
-  Target target{std::string(kFileName)};
-  for (int links = 0;; ++links) {
-    if (calls.lstat(target.path.c_str(), &target.status) != 0) {
-      if (errno == ENOENT) return target;  // nothing there: the save creates it
-      ThrowCannotCreate();
-    }
-    if (!S_ISLNK(target.status.st_mode)) {
-      if (!S_ISREG(target.status.st_mode)) ThrowCannotCreate();
-      target.exists = true;
-      return target;
-    }
-    if (links == kLinkLimit) ThrowCannotCreate();
-    std::string link(PATH_MAX, '\0');
-    const ssize_t size = calls.readlink(target.path.c_str(), link.data(), link.size());
-    if (size <= 0 || std::size_t(size) >= link.size()) ThrowCannotCreate();
-    link.resize(std::size_t(size));
-    target.path = link.front() == '/' ? link : DirectoryOf(target.path) + "/" + link;
-  }
 }
 
 bool IsTemporaryName(std::string_view name, std::string_view prefix) {
@@ -116,13 +87,14 @@ void RemoveLeftovers(const FileCalls& calls, const std::string& directory,
   for (const auto& path : stale) calls.unlink(path.c_str());
 }
 
-// Creates a new file of the temporary pattern beside `target`; its name goes
-// to `path`. Returns the descriptor, or -1 with errno set.
-int CreateTemporary(const FileCalls& calls, const Target& target, mode_t mode, std::string& path) {
+// Creates a new file of the temporary pattern beside the file at `target`;
+// its name goes to `path`. Returns the descriptor, or -1 with errno set.
+int CreateTemporary(const FileCalls& calls, const std::string& target, mode_t mode,
+                    std::string& path) {
   std::random_device seed;
   std::mt19937 random(seed());
   std::uniform_int_distribution<std::size_t> letter(0, kLetters.size() - 1);
-  const std::string prefix = target.path + std::string(kTemporaryMark);
+  const std::string prefix = target + std::string(kTemporaryMark);
   for (int attempt = 0; attempt < 100; ++attempt) {
     path = prefix;
     for (std::size_t i = 0; i < kTemporaryLetters; ++i) path += kLetters[letter(random)];
@@ -144,18 +116,38 @@ bool WriteAll(const FileCalls& calls, int fd, std::string_view text) {
   return true;
 }
 
-// Gives the new file the old one's owner where the saver may (root may), else
-// its group where the saver belongs to that group, then its twelve mode bits:
-// after the owner, because a change of owner clears the set-id bits.
-bool KeepOwnerAndMode(const FileCalls& calls, int fd, const struct stat& old) {
-  if (calls.fchown(fd, old.st_uid, old.st_gid) != 0) calls.fchown(fd, uid_t(-1), old.st_gid);
-  return calls.fchmod(fd, old.st_mode & 07777) == 0;
+// Gives the new file the old one's owner and group where the saver may (root
+// may; anyone else their own file and their own group), else tries the group
+// alone. Returns whether both were kept.
+bool KeepOwner(const FileCalls& calls, int fd, const struct stat& old) {
+  if (calls.fchown(fd, old.st_uid, old.st_gid) == 0) return true;
+  calls.fchown(fd, uid_t(-1), old.st_gid);
+  return false;
+}
+
+// The old file's twelve mode bits, less set-user-ID and set-group-ID where the
+// owner and group could not both be kept, as `cp -p` does: the new file
+// belongs to the saver then, and must not run as them. Given after the last
+// write, since a write by anyone without CAP_FSETID clears those bits.
+bool KeepMode(const FileCalls& calls, int fd, const struct stat& old, bool ownerKept) {
+  const mode_t mode = old.st_mode & (ownerKept ? 07777 : 01777);
+  return calls.fchmod(fd, mode) == 0;
+}
+
+// Syncs the directory `directory`, so that a rename into it survives a power
+// loss once reported done. A file system that cannot sync a directory
+// (EINVAL) keeps its names by its own means.
+bool SyncDirectory(const FileCalls& calls, const std::string& directory) {
+  const int fd = calls.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY, 0);
+  if (fd < 0) return false;
+  const bool synced = calls.fsync(fd) == 0 || errno == EINVAL;
+  return calls.close(fd) == 0 && synced;
 }
 
 // Truncates the old file and writes the text into it: nothing is left to fall
 // back on, so a write that stops part-way leaves the bytes written so far.
 void WriteInPlace(const FileCalls& calls, const std::string& path, std::string_view text) {
-  const int fd = calls.open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0);
+  const int fd = calls.open(path.c_str(), kOldFileFlags | O_TRUNC, 0);
   if (fd < 0) ThrowCannotCreate();
   const bool written = WriteAll(calls, fd, text) && calls.fsync(fd) == 0;
   if (calls.close(fd) != 0 || !written) ThrowWriteError();
@@ -165,35 +157,42 @@ void WriteInPlace(const FileCalls& calls, const std::string& path, std::string_v
 
 void SaveWith(const FileCalls& calls, std::string_view text, DeferredSync* firstSync) {
   const Target target = FindTarget(calls);
-  if (target.exists) {
+  if (target.kind == Target::Kind::kRefused) ThrowCannotCreate();
+  const bool exists = target.kind == Target::Kind::kFile;
+  if (exists) {
     // Replacing by rename needs only a writable directory, so a file that may
     // not be written is refused here: the file itself is asked, opened to
     // append so that nothing is truncated.
-    const int probe =
-        calls.open(target.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY, 0);
+    const int probe = calls.open(target.path.c_str(), kOldFileFlags | O_APPEND, 0);
     if (probe < 0) ThrowCannotCreate();
     calls.close(probe);
   }
-  RemoveLeftovers(calls, DirectoryOf(target.path), BaseOf(target.path));
+  const std::string directory = DirectoryOf(target.path);
+  RemoveLeftovers(calls, directory, BaseOf(target.path));
 
   std::string temporary;
   // A first file gets the usual mode (0666 less the umask); a replacing one
-  // starts private and takes the old file's mode before any byte is written.
-  const int fd = CreateTemporary(calls, target, target.exists ? 0600 : 0666, temporary);
+  // starts private and takes the old file's mode once its text is written.
+  const int fd = CreateTemporary(calls, target.path, exists ? 0600 : 0666, temporary);
   if (fd < 0) {
-    if (!target.exists) ThrowCannotCreate();
+    if (!exists) ThrowCannotCreate();
     if (RefusedByPermission(errno)) return WriteInPlace(calls, target.path, text);
     ThrowWriteError();  // no room, no inodes, a fault: the old file stays
   }
   // Synced before the rename, so that the name never holds a file whose bytes
   // may still be lost; only a first file, which replaces nothing, may leave
-  // its sync for later.
-  const bool deferred = firstSync && !target.exists;
-  bool ready = (!target.exists || KeepOwnerAndMode(calls, fd, target.status)) &&
-               WriteAll(calls, fd, text) && (deferred || calls.fsync(fd) == 0);
+  // its sync (and its directory's) for later.
+  const bool deferred = firstSync && !exists;
+  // The owner first: a change of owner clears the set-id bits.
+  const bool ownerKept = exists && KeepOwner(calls, fd, target.status);
+  bool ready = WriteAll(calls, fd, text) &&
+               (!exists || KeepMode(calls, fd, target.status, ownerKept)) &&
+               (deferred || calls.fsync(fd) == 0);
   if (!deferred) ready = calls.close(fd) == 0 && ready;
   if (ready && calls.rename(temporary.c_str(), target.path.c_str()) == 0) {
-    if (deferred) firstSync->Adopt(calls, fd);
+    if (deferred) return firstSync->Adopt(calls, fd, directory);
+    // The new text is in place; only its name may still be lost.
+    if (!SyncDirectory(calls, directory)) ThrowWriteError();
     return;
   }
   const int error = ready ? errno : 0;
@@ -203,7 +202,7 @@ void SaveWith(const FileCalls& calls, std::string_view text, DeferredSync* first
   // A directory that takes new files but refuses this rename (a sticky
   // directory and someone else's file): the old file, which may be written,
   // is written itself.
-  if (target.exists && RefusedByPermission(error)) return WriteInPlace(calls, target.path, text);
+  if (exists && RefusedByPermission(error)) return WriteInPlace(calls, target.path, text);
   ThrowWriteError();
 }
 
@@ -213,19 +212,21 @@ void DeferredSync::SyncSilently() {
   if (!Pending()) return;
   calls_->fsync(fd_);
   calls_->close(std::exchange(fd_, -1));
+  SyncDirectory(*calls_, directory_);
 }
 
-void DeferredSync::Adopt(const FileCalls& calls, int fd) {
+void DeferredSync::Adopt(const FileCalls& calls, int fd, std::string directory) {
   SyncSilently();
   calls_ = &calls;
   fd_ = fd;
+  directory_ = std::move(directory);
 }
 
 void DeferredSync::Finish() {
   if (!Pending()) return;
   const int fd = std::exchange(fd_, -1);
   const bool synced = calls_->fsync(fd) == 0;
-  if (calls_->close(fd) != 0 || !synced) ThrowWriteError();
+  if (calls_->close(fd) != 0 || !synced || !SyncDirectory(*calls_, directory_)) ThrowWriteError();
 }
 
 }  // namespace settings

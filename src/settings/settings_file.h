@@ -37,50 +37,62 @@ class DeferredSync {
 
  private:
   friend void SaveWith(const FileCalls& calls, std::string_view text, DeferredSync* firstSync);
-  // Takes over the open file `fd`, syncing (silently) one still pending.
-  void Adopt(const FileCalls& calls, int fd);
+  // Takes over the open file `fd`, renamed into `directory`, syncing
+  // (silently) one still pending.
+  void Adopt(const FileCalls& calls, int fd, std::string directory);
   void SyncSilently();
 
   const FileCalls* calls_ = nullptr;
   int fd_ = -1;
+  std::string directory_;
 };
 
-// The start-up's first step on `text`: if a regular file named
-// "Calendar.ini" exists, its bytes after line-break adjustment replace `text`.
-// Otherwise (nothing there, or a directory or other non-file of that name)
-// `text` is cleared, "5" and "0" are added and the result is saved, giving the
-// 6 bytes 35 0D 0A 30 0D 0A; when that save fails `text` holds the two lines
-// all the same. Raises "ファイル Calendar.ini は開けません" when the file cannot
-// be opened for reading and the memo-limit error when its text is too large;
-// on these errors `text` is left as it was. A read that stops short after
-// opening is not an error: the bytes read so far are used. Errors of Save pass
-// through. With `firstSync`, the default file's sync is left to it (the file
-// is written and in place all the same).
+// The start-up's first step on `text`: if "Calendar.ini" is a regular file,
+// or a symbolic link that leads to one (settings/target.h says which links
+// are followed), its bytes after line-break adjustment replace `text`.
+// Otherwise `text` is cleared, "5" and "0" are added and the result is saved,
+// giving the 6 bytes 35 0D 0A 30 0D 0A; when that save fails (a directory or
+// other non-file of that name, a link not followed or leading nowhere a file
+// can be made) `text` holds the two lines all the same. Raises "ファイル
+// Calendar.ini は開けません" when the file cannot be opened for reading and the
+// memo-limit error when its text is too large; on these errors `text` is left
+// as it was. A read that stops short after opening is not an error: the bytes
+// read so far are used. Errors of Save pass through. With `firstSync`, the
+// default file's sync, and its directory's, is left to it (the file is
+// written and in place all the same).
 void LoadOrCreate(std::string& text, DeferredSync* firstSync = nullptr);
 
 // Writes `text` byte for byte as the whole content of "Calendar.ini"; a
-// symbolic link of that name stays a link, and the file it ends at is written.
+// symbolic link of that name stays a link, and the file it leads to is
+// written. A link in a sticky, world-writable directory (/tmp and its like)
+// is followed only when it belongs to the saver or to the directory's owner,
+// as the kernel's protection against planted links has it; any other is
+// refused, and nothing is written anywhere.
 // The text goes to a new file beside the old one, named after it with
 // ".calendar-save-" and six letters or digits, which takes the old file's
 // owner and group where the saver may give them (root may; anyone else keeps
-// the group when it is one of their own) and its twelve mode bits, is synced,
-// and then renamed over the old file: until that rename the old file is
-// untouched, after it the new one is complete. New files of that pattern left
-// by an earlier save that was ended before its rename, and last written more
-// than a minute ago, are removed first.
+// the group when it is one of their own) and, once its text is written, its
+// twelve mode bits (set-user-ID and set-group-ID only where both owner and
+// group were kept, as `cp -p` does); it is synced, renamed over the old file
+// and the directory synced: until that rename the old file is untouched, after
+// it the new one is complete. New files of that pattern left by an earlier
+// save that was ended before its rename, and last written more than a minute
+// ago, are removed first.
 // Only where the directory refuses the new file or the rename by its
 // permissions (EACCES, EPERM, EROFS; a sticky directory and someone else's
 // file) and the old file may be written, is the old file truncated and
 // written in place.
 // Raises "ファイル Calendar.ini を作成できません" when the file cannot be created
 // or written: the existing file is not writable (read-only), the name is a
-// directory or other non-file or a loop of links, or there is no file and none
-// can be made.
+// directory or other non-file, a link not followed or a loop of links, or
+// there is no file and none can be made.
 // Raises "ストリームへの書き込みエラー" when the new file cannot be made, fully
 // written, synced or renamed for any other reason (a full disk, a quota, a
 // failing device): the new file is removed and the old file stays exactly as
 // it was. Written in place, a failed write or sync is reported the same way
-// and leaves the file holding the bytes that were written.
+// and leaves the file holding the bytes that were written. A directory that
+// fails its sync after the rename is reported the same way too: the new text
+// is in place, but its name may not outlast a power loss.
 void Save(std::string_view text);
 
 }  // namespace settings

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
+
 class AgePage : public FormTest {
  protected:
   TForm1& OpenOnAgePage() {
@@ -160,6 +162,59 @@ TEST_F(AgePage, FullWidthDigitsFillTheBirthYear) {
   CommitText(form.SpinEdit4->Editor(), QString::fromUtf8("１９８５"));
   EXPECT_EQ(form.SpinEdit4->Text(), "1985");
   EXPECT_EQ(Results(form), "西暦 1985 年|年齢 39才0ヶ月|丑|");
+  EXPECT_TRUE(errors_.empty());
+}
+
+// Digits composed by an input method over a field's whole text: the results
+// stay as they were while the digits are composed, the commit gives what the
+// same keys typed give, and a cancelled composition leaves field and results.
+TEST_F(AgePage, ComposedDigitsCountOnlyWhenCommitted) {
+  TForm1& form = OpenOnAgePage();  // base 2024-05-15
+  struct Row {
+    const char* name;
+    platform::TSpinEdit* TForm1::*field;
+    const char* keys;
+    std::vector<QString> preedits;
+  };
+  const Row rows[] = {
+      {"5 over 12 in the month", &TForm1::SpinEdit5, "5", {u"５"_s}},
+      {"7 over 25 in the day", &TForm1::SpinEdit6, "7", {u"７"_s}},
+      {"1985 over 2000 in the year",
+       &TForm1::SpinEdit4,
+       "1985",
+       {u"１"_s, u"１９"_s, u"１９８"_s, u"１９８５"_s}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::TSpinEdit* field = form.*row.field;
+    const auto begin = [&] {
+      form.SpinEdit4->SetValue(2000);
+      form.SpinEdit5->SetValue(12);
+      form.SpinEdit6->SetValue(25);
+      field->Editor()->setFocus();
+      field->Editor()->selectAll();
+    };
+    begin();
+    const std::string start = field->Text();
+    const std::string before = Results(form);
+    QTest::keyClicks(field->Editor(), row.keys);
+    const std::string typed = field->Text() + " " + Results(form);
+
+    begin();
+    for (const QString& preedit : row.preedits) {
+      Preedit(field->Editor(), preedit);
+      EXPECT_EQ(Results(form), before);
+    }
+    CommitText(field->Editor(), row.preedits.back());
+    EXPECT_EQ(field->Text() + " " + Results(form), typed);
+
+    begin();
+    Preedit(field->Editor(), row.preedits.front());
+    CancelComposition(field->Editor());
+    EXPECT_EQ(field->Text(), start);
+    EXPECT_EQ(field->Editor()->selectedText().toStdString(), start);
+    EXPECT_EQ(Results(form), before);
+  }
   EXPECT_TRUE(errors_.empty());
 }
 

@@ -73,6 +73,36 @@ TEST_F(CalendarPage, CaptionTextIsTakenAsDisplayed) {
   EXPECT_EQ(Edit(form), "2024年5月15日(木)");
 }
 
+// The grid shows the holidays of whatever month it reaches: May 2024 at the
+// start, September after four steps forward, and none in a month before
+// the law.
+TEST_F(CalendarPage, GridNamesTheHolidaysOfTheMonthShown) {
+  TForm1& form = OpenOnCalendar();
+  const auto holiday = [&form](int day) {
+    const QPoint cell = CellOf(form, day);
+    int column = 0;
+    int row = 0;
+    form.Calendar1->CellAt(cell, &column, &row);
+    return form.Calendar1->HolidayNameAt(column, row).toStdString();
+  };
+  EXPECT_EQ(holiday(3), "憲法記念日");
+  EXPECT_EQ(holiday(4), "みどりの日");
+  EXPECT_EQ(holiday(6), "振替休日");
+  EXPECT_EQ(holiday(7), "");
+  for (int i = 0; i < 4; ++i) {
+    QTest::mouseClick(form.findChild<QPushButton*>("Button12"), Qt::LeftButton);
+  }
+  ASSERT_EQ(Utf8(form.Panel2->Caption()), "2024年9月");
+  EXPECT_EQ(holiday(16), "敬老の日");
+  EXPECT_EQ(holiday(22), "秋分の日");
+  EXPECT_EQ(holiday(23), "振替休日");
+  EXPECT_EQ(holiday(4), "");
+  form.Calendar1->SetYear(1948);
+  form.Calendar1->SetMonth(5);
+  EXPECT_EQ(holiday(3), "");  // before the law of 20 July 1948
+  EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(CalendarPage, StepButtonsKeepTheDayValid) {
   struct Row {
     const char* name;

@@ -15,6 +15,7 @@
 #include "platform/qtext.h"
 #include "settings/codes.h"
 #include "support/input_method.h"
+#include "support/mouse.h"
 #include "text/integer.h"
 #include "text/sjis.h"
 
@@ -69,7 +70,8 @@ Ymd DateOf(const platform::TCalendar& grid) { return {grid.Year(), grid.Month(),
 }  // namespace
 
 // Mostly a cell's centre; sometimes any pixel of the grid, lines and the strip
-// beyond the last column included.
+// beyond the last column included (pressed with support/mouse.h, which, unlike
+// QTest, presses the top-left pixel too).
 QPoint RandomWalk::GridPoint() {
   const platform::TCalendar& grid = *f_->Calendar1;
   if (Chance(85)) return grid.CellRect(Pick(7), Pick(7)).center();
@@ -93,7 +95,7 @@ std::string RandomWalk::ClickCell() {
   const bool left = Chance(90);
   const Ymd before = DateOf(grid);
   const std::int32_t picked = left ? DayPickedAt(point) : before.day;
-  QTest::mouseClick(&grid, left ? Qt::LeftButton : Qt::RightButton, {}, point);
+  mouse::Click(&grid, left ? Qt::LeftButton : Qt::RightButton, point);
   EXPECT_EQ(DateOf(grid), (Ymd{before.year, before.month, picked}));
   return std::string(left ? "grid click at " : "grid right-click at ") + std::to_string(point.x()) +
          "," + std::to_string(point.y());
@@ -160,10 +162,7 @@ std::string RandomWalk::DoubleClickGrid() {
   platform::TCalendar& grid = *f_->Calendar1;
   const QPoint point = GridPoint();
   const std::int32_t picked = DayPickedAt(point);
-  QTest::mousePress(&grid, Qt::LeftButton, {}, point);
-  QTest::mouseRelease(&grid, Qt::LeftButton, {}, point);
-  QTest::mouseDClick(&grid, Qt::LeftButton, {}, point);
-  QTest::mouseRelease(&grid, Qt::LeftButton, {}, point);
+  mouse::DoubleClick(&grid, Qt::LeftButton, point);
   const std::string what =
       "grid double-click at " + std::to_string(point.x()) + "," + std::to_string(point.y());
   EXPECT_EQ(grid.Day(), picked) << what;

@@ -1,7 +1,10 @@
 // The start-up sequence: settings file, placement, start page, caption and
 // today's date in the base and birth fields.
+#include <QApplication>
 #include <QTest>
 #include <QWindow>
+#include <string>
+#include <vector>
 
 #include "app/form_fixture.h"
 #include "support/row_names.h"
@@ -350,5 +353,46 @@ TEST_F(StartUp, EveryLocaleWritesTheSameReportsInTheSameOrder) {
   EXPECT_EQ(reports(QLocale(QLocale::English, QLocale::UnitedStates)), japanese);
   EXPECT_TRUE(errors_.empty());
 }
+
+// Qt refuses some settings with a warning and goes on (a pixel size of 0 or
+// less, for one, which a font sized in points reports): opening the window,
+// showing it and painting every page must raise none, with the fonts the
+// window sets and with a style sheet's sizes in points or in pixels over them.
+struct StyleCase {
+  const char* name;
+  const char* styleSheet;
+};
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
+
+class QuietStart : public FormTest, public testing::WithParamInterface<StyleCase> {
+ protected:
+  static void Record(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg) warnings_.push_back(message.toStdString());
+  }
+  static inline std::vector<std::string> warnings_;
+};
+
+TEST_P(QuietStart, OpensShowsAndPaintsEveryPageWithoutAQtWarning) {
+  qApp->setStyleSheet(QString::fromUtf8(GetParam().styleSheet));
+  warnings_.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(Record);
+  TForm1& form = Open();
+  form.show();
+  for (int page = 0; page < 3; ++page) {
+    form.Notebook1->SetPageIndex(page);
+    form.grab();
+  }
+  qInstallMessageHandler(previous);
+  qApp->setStyleSheet({});
+  EXPECT_EQ(warnings_, std::vector<std::string>{});
+  EXPECT_TRUE(errors_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, QuietStart,
+                         testing::Values(StyleCase{"as_built", ""},
+                                         StyleCase{"points", "* { font-size: 12pt; }"},
+                                         StyleCase{"large_points", "* { font-size: 20pt; }"},
+                                         StyleCase{"pixels", "* { font-size: 16px; }"}),
+                         RowName{});
 
 }  // namespace

@@ -3,8 +3,12 @@
 standard output with status 0 and touch no file (traced with strace), in an
 empty, a read-only and a removed current directory; an unknown option is one
 line on standard error with status 2. Qt's own -platform still reaches Qt,
-and the launcher calendar-ja, when it is installed beside the program,
-passes the options on.
+and so does -visual ID (on the group's X display: the window is made with
+that visual); a lone -- ends the options, so that nothing after it reaches
+the program or Qt as one. Without a display the program says so in one line
+with status 1; a platform plugin that cannot be found gives Qt's own reason,
+with status 1 too. The launcher calendar-ja, when it is installed beside the
+program, passes the options on.
 
 usage: command_line.py PROGRAM   (from tests/e2e/run)
 """
@@ -20,6 +24,8 @@ import e2e
 from e2e import Report
 
 UNKNOWN = "Calendar: unknown option --frob (Calendar --help lists the options)\n"
+NO_DISPLAY = ("Calendar: no display is available (DISPLAY and WAYLAND_DISPLAY are unset or cannot be opened); "
+              "run it from a desktop session.\n")
 # A file system call that makes or writes something: opened for writing or
 # made, or removed, renamed or linked.
 WRITES = re.compile(r"O_WRONLY|O_RDWR|O_CREAT|\b(creat|mkdir|mkdirat|unlink|unlinkat|rename|renameat2?|link|"
@@ -140,6 +146,61 @@ def qt_options(report, program):
                      status == 0 and "first-frame " in err, f"status {status}, stdout {out!r}, stderr {err!r}")
 
 
+def first_frame_run(program, *args):
+    """Runs the program offscreen, with no display, up to its first frame."""
+    return run([program, "-platform", "offscreen", *args], e2e.fresh_directory("offscreen"),
+               no_display_env(CALENDAR_REPORT_FIRST_FRAME="1", LC_TIME="ja_JP.UTF-8"))
+
+
+def options_end(report, program):
+    """A lone -- is no unknown option; after it nothing is one, neither the
+    program's (--help) nor Qt's (-platform)."""
+    status, out, err = first_frame_run(program, "--")
+    report.check("a lone -- ends the options: the window is made", status == 0 and "first-frame " in err,
+                 f"status {status}, stdout {out!r}, stderr {err!r}")
+    status, out, err = first_frame_run(program, "--", "--frob", "--help")
+    report.check("after --, --frob and --help are no options: the window is made, no usage",
+                 status == 0 and "first-frame " in err and out == "",
+                 f"status {status}, stdout {out!r}, stderr {err!r}")
+    status, out, err = run([program, "--", "-platform", "offscreen"], e2e.fresh_directory("after-dashes"),
+                           no_display_env())
+    report.check("-platform after -- does not reach Qt: with no display, the one line and status 1",
+                 status == 1 and out == "" and err == NO_DISPLAY, f"status {status}, stdout {out!r}, stderr {err!r}")
+
+
+def start_failures(report, program):
+    """Only a missing display makes the no-display line; a platform plugin
+    that cannot be found says so in Qt's words. Both end with status 1, not
+    Qt's abort."""
+    status, out, err = run([program], e2e.fresh_directory("no-display"), no_display_env())
+    report.check("with no display: the one line on standard error, status 1",
+                 status == 1 and out == "" and err == NO_DISPLAY, f"status {status}, stdout {out!r}, stderr {err!r}")
+    for where, env in (("with no display", no_display_env()), ("on an X display", dict(os.environ))):
+        status, out, err = run([program, "-platform", "bogus"], e2e.fresh_directory("bogus"), env)
+        report.check(f"-platform bogus {where}: Qt's reason (no plugin \"bogus\") and status 1, not the no-display line",
+                     status == 1 and 'Could not find the Qt platform plugin "bogus"' in err and "no display" not in err,
+                     f"status {status}, stdout {out!r}, stderr {err!r}")
+
+
+def x11_visual(report, program):
+    """-visual ID reaches Qt's X11 platform: the window is made with the
+    visual named, here a TrueColor visual other than the screen's default."""
+    info = e2e.run(["xdpyinfo"])
+    default = re.search(r"default visual id:\s*(0x[0-9a-f]+)", info)[1]
+    visuals = re.findall(r"visual id:\s*(0x[0-9a-f]+)\s*class:\s*TrueColor\s*depth:\s*24 planes", info)
+    others = [v for v in visuals if v != default]
+    if not report.check("-visual: the X display offers a second 24-bit TrueColor visual", others,
+                        f"visuals {visuals}, default {default}"):
+        return
+    visual = others[-1]
+    with e2e.Program(program, e2e.fresh_directory("visual"), args=["-visual", visual]) as started:
+        window = e2e.poll(lambda: e2e.main_window(started.pid), e2e.WINDOW_TIMEOUT)
+        shown = window and re.search(r"Visual:\s*(0x[0-9a-f]+)", e2e.run(["xwininfo", "-id", str(window)]))
+        report.check(f"-visual {visual} reaches Qt: the window is made with that visual",
+                     shown and shown[1] == visual,
+                     f"window {window}, visual {shown and shown[1]}; output {started.output()!r}")
+
+
 def launcher(report, program):
     path = os.path.join(os.path.dirname(program), "calendar-ja")
     if not os.access(path, os.X_OK):
@@ -168,6 +229,9 @@ def main():
     answers(report, program)
     help_languages(report, program)
     qt_options(report, program)
+    options_end(report, program)
+    start_failures(report, program)
+    x11_visual(report, program)
     launcher(report, program)
     report.finish()
 

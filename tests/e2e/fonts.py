@@ -7,12 +7,14 @@ desktop may bring, on an X display with the buses from tests/e2e/run:
   in FONTCONFIG_FILE refuses every other font file under /usr/share/fonts), in
   a Japanese locale, with a style sheet (Qt's -stylesheet option) that draws
   every text in pure red. On a capture of the window (import -window) of each
-  page, every control that has a text shows red ink, and none of it lies on the
+  page, every control that has a text shows red ink (the grid's Saturdays
+  their own blue, which a style sheet leaves as it is), and none of it lies on the
   control's edge or its border and the pixel inside it. A control's own ink is
   what lies in its rectangle (from the accessibility tree) outside those of
   the controls on it: Qt clips a widget's painting to its rectangle, so a text
   cut off at an edge leaves ink on that edge. The font files the program maps
-  are those of the set;
+  are those of the set. The same, in the IPA Gothics and in Noto Sans CJK JP,
+  with a style sheet that sizes every font in points (font-size: 14pt);
 - with the fonts this machine has (IPA beside Noto Sans CJK and VL Gothic, as
   scripts/setup installs them): LANG=ja_JP.UTF-8 and LANG=C.UTF-8 give the same
   pixels on every page, and the Japanese locale maps the same font files.
@@ -46,6 +48,15 @@ PAGE_MARK = {"カレンダー": ("table", None), "年齢計算": ("label", "誕�
 FIRST_START = b"5\r\n0\r\n"  # centred, on the calendar page
 FILLED_DAY = "28"  # every month has it; a double-click puts its full date into the date field
 RED_TEXT = "* { color: #ff0000; selection-color: #ff0000; }\n"
+# The same with every font sized in points, as a user's style sheet may size
+# them: Qt then reports no pixel size, and each text must still be fitted at
+# the height it is drawn (at the screen's 96 dpi, 14 pt is 18.7 pixels, about
+# the window's own 19, at which the tab captions already need fitting).
+POINT_SIZE = "14pt"
+RED_TEXT_IN_POINTS = f"* {{ color: #ff0000; selection-color: #ff0000; font-size: {POINT_SIZE}; }}\n"
+# The font sets tried with sizes in points: the designed faces and the
+# tallest line.
+POINT_SETS = ("ipa", "noto")
 TEXT_ROLES = {"label", "push button", "radio button", "text", "page tab", "table cell", "panel"}
 
 # The fontconfig file of one font set: the same as the widget tests' font
@@ -56,6 +67,12 @@ ONLY_FACE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "font
 def is_ink(colour):
     r, g, b = colour
     return r - max(g, b) > 48
+
+
+def is_grid_blue(colour):
+    """The grid's Saturday blue, far bluer than a highlight's."""
+    r, g, b = colour
+    return b - max(r, g) > 120
 
 
 def font_set_file(name, face_dir):
@@ -171,6 +188,7 @@ def ink_faults(frame, shot, origin):
     controls = text_controls(frame)
     for node, rect, covered in controls:
         left, top, right, bottom = margins(node, rect, shot, origin)
+        inked = (lambda c: is_ink(c) or is_grid_blue(c)) if ax.role(node) == "table cell" else is_ink
         x0, y0, w, h = rect
         ink = 0
         near = []
@@ -178,7 +196,7 @@ def ink_faults(frame, shot, origin):
             for x in range(x0, x0 + w):
                 if any(rect_contains(r, x, y) for r in covered):
                     continue
-                if not is_ink(shot.pixel(x - origin[0], y - origin[1])):
+                if not inked(shot.pixel(x - origin[0], y - origin[1])):
                     continue
                 ink += 1
                 if x < x0 + left or y < y0 + top or x >= x0 + w - right or y >= y0 + h - bottom:
@@ -205,7 +223,7 @@ def start(program_path, env, args=()):
     return e2e.Program(program_path, e2e.fresh_directory(settings=FIRST_START), env=env, args=args)
 
 
-def check_font_set(report, program_path, stylesheet, name, label, face_dir):
+def check_font_set(report, program_path, stylesheet, name, label, face_dir, capture_name=None):
     env = {"FONTCONFIG_FILE": font_set_file(name, face_dir), "LANG": "ja_JP.UTF-8"}
     with start(program_path, env, ["-stylesheet", stylesheet]) as program:
         window = Window(report, label, program)
@@ -220,7 +238,7 @@ def check_font_set(report, program_path, stylesheet, name, label, face_dir):
             checked, faults = ink_faults(window.frame, shot, window.geometry[:2])
             detail = "; ".join(faults)
             if faults:
-                detail += f" (capture: {save(shot, f'fonts-{name}-{PAGES.index(page)}')})"
+                detail += f" (capture: {save(shot, f'fonts-{capture_name or name}-{PAGES.index(page)}')})"
             report.check(f"{label}: {page}: every text ({checked} controls) inside its control, clear of its border",
                          checked > 5 and not faults, detail or f"only {checked} controls with text")
         fonts = mapped_fonts(program.pid)
@@ -287,6 +305,13 @@ def shots(report, program_path, directory):
             report.check(f"shot {label}: written to {out}", os.path.exists(out))
 
 
+def style_sheet(file_name, text):
+    path = os.path.join(os.environ.get("E2E_TMP", "/tmp"), file_name)
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
 def main():
     args = sys.argv[1:]
     shot_dir = None
@@ -296,14 +321,16 @@ def main():
         del args[at:at + 2]
     program_path = args[0]
     report = Report("fonts")
-    stylesheet = os.path.join(os.environ.get("E2E_TMP", "/tmp"), "red-text.qss")
-    with open(stylesheet, "w") as f:
-        f.write(RED_TEXT)
+    stylesheet = style_sheet("red-text.qss", RED_TEXT)
+    in_points = style_sheet("red-text-points.qss", RED_TEXT_IN_POINTS)
     for name, label, face_dir in FONT_SETS:
         if not report.check(f"{label}: its fonts are installed ({face_dir})", os.path.isdir(face_dir),
                             "missing; scripts/setup test installs them"):
             continue
         check_font_set(report, program_path, stylesheet, name, label, face_dir)
+        if name in POINT_SETS:
+            check_font_set(report, program_path, in_points, name, f"{label}, font-size {POINT_SIZE}", face_dir,
+                           f"{name}-points")
     check_locales(report, program_path)
     if shot_dir:
         shots(report, program_path, shot_dir)

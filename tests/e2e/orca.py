@@ -12,7 +12,8 @@ grid's row with the selected day first, and the date field's text. Each start
 also uses the actions of its own page from the keyboard (the calendar page:
 a day, Return, コピー, 進む, 戻る; the age page: a year step and an era; the
 settings page: 右下, 年齢計算 and 設定更新) and closes the window with
-Ctrl+Q, Ctrl+W or 終 in turn.
+Ctrl+Q, Ctrl+W or 終 in turn. A last start in May 2026 (libfaketime) moves
+over its holidays: Orca says each day, and after a holiday's day its name.
 
 While Orca runs, Qt's accessibility bridge takes every key, offers it to
 Orca's listeners and posts it back; a posted key meets Qt's shortcut map by
@@ -26,6 +27,8 @@ tests/e2e/run)
 """
 
 import calendar
+import datetime
+import glob
 import os
 import re
 import sys
@@ -42,6 +45,7 @@ WINDOW = "Calendar application"   # the start of every line Orca presents in the
 PANE = "layered pane "            # the page container, in front of a page's controls
 
 LINE = re.compile(r" - BRAILLE LINE:  '(.*)'$")
+SPEECH = re.compile(r" - SPEECH OUTPUT: '(.*)'\{.*\}$")
 VISIBLE = re.compile(r" -      VISIBLE:  '(.*)', cursor=\d+$")
 
 
@@ -65,6 +69,7 @@ class Orca:
                                    japanese_dates=False)
         self.read_to = 0  # offset in the debug output up to which lines were taken
         self.presented = []  # (braille line, visible part) pairs, in order
+        self.spoken = []  # what it would say (speech is off, but it writes each utterance), in order
 
     def drain(self):
         """Reads the debug output as it comes, so that Orca never waits on a
@@ -91,6 +96,8 @@ class Orca:
                 self.presented.append([m[1], ""])
             elif (m := VISIBLE.search(raw)) and self.presented:
                 self.presented[-1][1] = m[1]
+            elif m := SPEECH.search(raw):
+                self.spoken.append(m[1])
 
     def started(self):
         self.take_new()
@@ -104,6 +111,14 @@ class Orca:
     def since(self, mark):
         self.take_new()
         return self.presented[mark:]
+
+    def speech_mark(self):
+        self.take_new()
+        return len(self.spoken)
+
+    def spoken_since(self, mark):
+        self.take_new()
+        return self.spoken[mark:]
 
     def stop(self):
         self.process.stop()
@@ -354,6 +369,48 @@ def one_start(report, orca, program_path, start_page, today):
                      e2e.read_file(os.path.join(directory, "Calendar.ini")), settings)
 
 
+def holidays(report, orca, program_path):
+    """May 2026 (libfaketime): moving the current cell onto a holiday makes
+    Orca say the day and then the holiday's name, the cell's description
+    (Orca speaks a table cell's description after its text, and after the
+    whole row when the move reaches another row; its braille line stays the
+    grid's row); a plain day gets no name. Speech is off, but Orca writes each
+    utterance to its debug file as SPEECH OUTPUT."""
+    libraries = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
+    if not report.check("holidays: libfaketime is installed", libraries, "no /usr/lib/*/faketime/libfaketime.so.1"):
+        return
+    today = datetime.date(2026, 5, 15)
+    walk = Walk(report, orca, "holidays, May 2026", today)
+    env = {"LD_PRELOAD": libraries[0], "FAKETIME": f"@{today} 12:00:00", "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
+    with e2e.Program(program_path, e2e.fresh_directory(settings=b"5\r\n0\r\n"), env=env) as program:
+        if not walk.hears_grid(None, "the window opening"):
+            report.note(f"its output: {program.output()!r}")
+            return
+        names = {3: "憲法記念日", 4: "みどりの日", 5: "こどもの日", 6: "振替休日"}
+        for key, day in (("Up", 8), ("Left", 7), ("Left", 6), ("Left", 5), ("Left", 4), ("Left", 3),
+                         ("Down", 10), ("Up", 3), ("Right", 4)):
+            mark = orca.speech_mark()
+            walk.grid_date = today.replace(day=day)
+            walk.hears_grid(key, f"{key} to {day}")
+            name = names.get(day)
+            # A move within the row says the day, then its holiday; one to
+            # another row says the row's days, then the current day's holiday
+            # (and no other day's).
+            def said():
+                spoken = orca.spoken_since(mark)
+                if f"{day}." not in spoken:
+                    return None
+                after = spoken[spoken.index(f"{day}.") + 1:]
+                holidays_said = [t for t in spoken if t.rstrip(".") in names.values()]
+                return (f"{name}." in after and holidays_said == [f"{name}."]) if name else not holidays_said
+            want = f"{day}, then {name}" if name else f"{day} and no holiday"
+            report.check(f"holidays, May 2026: {key} to {day} says {want}", poll(said),
+                         f"said {orca.spoken_since(mark)!r}")
+        e2e.keys("ctrl+q")
+        report.check("holidays, May 2026: Ctrl+Q ends the program", poll(lambda: not program.alive(), e2e.STEP_TIMEOUT),
+                     f"still running; its output: {program.output()!r}")
+
+
 def main():
     program_path = sys.argv[1]
     report = Report("orca")
@@ -365,6 +422,7 @@ def main():
             report.finish()
         for start_page in (0, 1, 2):
             one_start(report, orca, program_path, start_page, today)
+        holidays(report, orca, program_path)
         report.check("Orca is still running", orca.process.alive(), f"its output: {orca.process.output()!r}")
     finally:
         orca.stop()

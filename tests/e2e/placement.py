@@ -7,7 +7,11 @@ Under openbox it also moves a window already shown and framed, from the
 settings page (右下, then 設定更新, pressed through AT-SPI), which needs the
 session and accessibility buses; and it drags a placed window elsewhere
 (xdotool windowmove) and switches openbox's theme, which changes the frame:
-the window stays where it was dragged, and 設定更新 places it again.
+the window stays where it was dragged, and 設定更新 places it again. On
+scaled desktops (QT_SCALE_FACTOR 1.25, 1.5 and 2, and Xft.dpi 120 as a GNOME
+or KDE desktop sets it for 125 %) every code puts the frame at the start
+exactly where Qt's own move to the program's place puts it, and keeps it
+there through 設定更新 after 設定更新 (pressed with the pointer).
 
 Under mutter, which keeps a window it maps on the screen and so moves the
 window before the program has placed it for its frame, the placing codes
@@ -18,6 +22,8 @@ usage: placement.py PROGRAM [openbox|mutter]   (on a display from
        it, and under openbox the buses are there)
 """
 
+import math
+import os
 import re
 import sys
 import time
@@ -38,6 +44,27 @@ def expected_corner(code, screen, outer):
         1: (MARGIN, sh - h - MARGIN),
         3: (sw - w - MARGIN, sh - h - MARGIN),
     }[code]
+
+
+def qt_round(value):
+    """Qt's qRound: the nearest integer, halves away from zero."""
+    return math.floor(value + 0.5) if value >= 0 else -math.floor(-value + 0.5)
+
+
+def scaled_corner(code, screen, client_size, extents, ratio):
+    """Frame top-left (x, y) in the X server's pixels that a position code
+    asks for on a desktop scaled by `ratio`. The program works in Qt's logical
+    pixels, the native ones divided by the ratio and rounded (the screen, the
+    client area and the frame extents alike); Qt moves the client area to the
+    logical place times the ratio, rounded, and the frame begins the window
+    manager's own extents before it. This is where the start puts the frame,
+    and the program reads that place back as the one it asked for."""
+    left, right, top, bottom = extents
+    m_left, m_right, m_top, m_bottom = (qt_round(side / ratio) for side in extents)
+    logical_screen = tuple(qt_round(side / ratio) for side in screen)
+    w, h = (qt_round(side / ratio) for side in client_size)
+    x, y = expected_corner(code, logical_screen, (w + m_left + m_right, h + m_top + m_bottom))
+    return qt_round((x + m_left) * ratio) - left, qt_round((y + m_top) * ratio) - top
 
 
 def measure(pid, managed):
@@ -111,6 +138,8 @@ def main():
     if manager == "openbox":
         move_shown_window(report, program_path, screen)
         drag_then_change_frame(report, program_path, screen)
+        for desktop in SCALED_DESKTOPS:
+            scaled_desktop(report, program_path, screen, *desktop)
     report.finish()
 
 
@@ -200,6 +229,97 @@ def drag_then_change_frame(report, program_path, screen):
                          f"{want[0]},{want[1]} (frame {w}x{h})", (x, y) == want, f"the frame is at {x},{y}")
         finally:
             switch_openbox_theme(old_theme)
+
+
+# (name, the program's environment, Xft.dpi on the display, the ratio of
+# native to logical pixels that gives)
+SCALED_DESKTOPS = [
+    ("QT_SCALE_FACTOR 1.25", {"QT_SCALE_FACTOR": "1.25"}, None, 1.25),
+    ("QT_SCALE_FACTOR 1.5", {"QT_SCALE_FACTOR": "1.5"}, None, 1.5),
+    ("QT_SCALE_FACTOR 2", {"QT_SCALE_FACTOR": "2"}, None, 2),
+    ("Xft.dpi 120", {}, 120, 120 / 96),
+]
+UPDATES = 3  # 設定更新 presses in a row
+
+
+def set_xft_dpi(dpi):
+    """Writes Xft.dpi into the display's resource database (the root window's
+    RESOURCE_MANAGER, what `xrdb -merge` writes on a display that has none),
+    which Qt reads at start-up; None takes the database away again."""
+    if dpi is None:
+        e2e.run(["xprop", "-root", "-remove", "RESOURCE_MANAGER"])
+    else:
+        e2e.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", f"Xft.dpi:\t{dpi}\n"])
+
+
+def settings_file_state(directory):
+    """Calendar.ini's inode and modification time: each save changes them."""
+    status = os.stat(os.path.join(directory, "Calendar.ini"))
+    return status.st_ino, status.st_mtime_ns
+
+
+def press_with_pointer(window, frame_node, button):
+    """Clicks `button` with the pointer. The accessibility tree may give
+    places in Qt's logical pixels; they are scaled to the client area as the
+    X server has it."""
+    import ax
+
+    x, y, w, _ = e2e.client_geometry(window)
+    wx, wy, ww, _ = ax.extents(frame_node)
+    bx, by, bw, bh = ax.extents(button)
+    ratio = w / ww
+    e2e.click(x + round((bx - wx + bw / 2) * ratio), y + round((by - wy + bh / 2) * ratio))
+
+
+def scaled_desktop(report, program_path, screen, name, env, dpi, ratio):
+    """Each position code on a scaled desktop, from the settings page: the
+    frame's place at the start, then after each of several 設定更新 in a row.
+    Code 8 stays where openbox put it."""
+    set_xft_dpi(dpi)
+    try:
+        for code in (7, 9, 5, 1, 3, 8):
+            directory = e2e.fresh_directory(f"calendar-scaled-{code}", f"{code}\r\n2\r\n".encode())
+            program_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+            with e2e.Program(program_path, directory, env=program_env) as program:
+                scaled_code(report, program, directory, screen, f"{name}, code {code}", code, ratio)
+    finally:
+        if dpi is not None:
+            set_xft_dpi(None)
+
+
+def scaled_code(report, program, directory, screen, name, code, ratio):
+    import ax
+
+    if not poll(lambda: measure(program.pid, True), e2e.WINDOW_TIMEOUT):
+        report.check(f"{name}: the window shows", False, f"its output: {program.output()!r}")
+        return
+    window = e2e.main_window(program.pid)
+    client, extents = e2e.client_geometry(window), e2e.frame_extents(window)
+    if code == 8:
+        want = (0, 0)  # where openbox puts a new window here
+    else:
+        want = scaled_corner(code, screen, client[2:], extents, ratio)
+        # The program places the window again once the frame is known.
+        poll(lambda: (f := measure(program.pid, True)) and f[:2] == want, e2e.STEP_TIMEOUT)
+    frame = settled(program.pid, True)
+    report.check(f"{name}: the start puts the frame at {want[0]},{want[1]}",
+                 frame and frame[:2] == want, f"the frame is {frame} (x, y, width, height)")
+    updates = f"{name}: {UPDATES} × 設定更新 keep the frame at {want[0]},{want[1]}"
+    app = ax.wait_for_application(program.pid)
+    frame_node = app and ax.find(app, name=TITLE)
+    button = frame_node and ax.find(frame_node, "push button", "設定更新")
+    if not button:
+        report.check(updates, False, f"no 設定更新 on the accessibility bus (application {app})")
+        return
+    places = []
+    for _ in range(UPDATES):
+        before = settings_file_state(directory)
+        press_with_pointer(window, frame_node, button)
+        # The placement follows the save in the same handler.
+        saved = poll(lambda: settings_file_state(directory) != before)
+        frame = settled(program.pid, True) if saved else None
+        places.append(frame[:2] if frame else "no save" if not saved else "never settled")
+    report.check(updates, all(place == want for place in places), f"one after another the frame went to {places}")
 
 
 def other_windows(pid):

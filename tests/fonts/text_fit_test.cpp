@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QString>
 #include <ostream>
 
@@ -90,6 +93,30 @@ TEST_P(LargestFittingHeight, AtMostAHeightIsDrawnAsThatFontDrawsIt) {
   const QImage bySmallerFont = Rendered(
       [&](QPainter& p) { platform::DrawFittedText(p, smaller, box, Qt::AlignCenter, text); });
   EXPECT_EQ(capped, bySmallerFont);
+}
+
+// A font sized in points (as a style sheet's `font-size: 14.25pt` sets it; its
+// pixelSize() is −1) is fitted and drawn as the same font sized in pixels.
+TEST_P(LargestFittingHeight, FontSizedInPointsIsFittedAsInPixels) {
+  const FitCase& row = GetParam();
+  const QString text = QString::fromUtf8(row.text);
+  const QFont inPixels = platform::GothicFont(platform::kFontPixelHeight);
+  QFont inPoints = inPixels;
+  inPoints.setPointSizeF(platform::kFontPixelHeight * 72.0 /
+                         QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+  ASSERT_EQ(inPoints.pixelSize(), -1);
+  ASSERT_EQ(QFontInfo(inPoints).pixelSize(), platform::kFontPixelHeight);
+  const QRect box(4, 4, 400, row.boxHeight);
+  const platform::FittedText fitted = platform::FitText(inPoints, text, box, Qt::AlignCenter);
+  const platform::FittedText expected = platform::FitText(inPixels, text, box, Qt::AlignCenter);
+  EXPECT_EQ(QFontInfo(fitted.font).pixelSize(), QFontInfo(expected.font).pixelSize());
+  EXPECT_LE(InkHeight(fitted.font, text), row.boxHeight);
+  EXPECT_EQ(fitted.baseline, expected.baseline);
+  const QImage drawn = Rendered(
+      [&](QPainter& p) { platform::DrawFittedText(p, inPoints, box, Qt::AlignCenter, text); });
+  const QImage inPixelsDrawn = Rendered(
+      [&](QPainter& p) { platform::DrawFittedText(p, inPixels, box, Qt::AlignCenter, text); });
+  EXPECT_EQ(drawn, inPixelsDrawn);
 }
 
 // The tab captions' boxes (selected and not), the labels' and some far

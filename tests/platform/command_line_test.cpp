@@ -68,7 +68,57 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"an unknown option after Qt's",
                         {"-platform", "xcb", "--sync"},
                         Request::UnknownOption,
-                        "--sync"}),
+                        "--sync"},
+        CommandLineCase{"X11 visual for Qt", {"-visual", "0x21"}, Request::Run},
+        CommandLineCase{"a lone double dash", {"--"}, Request::Run},
+        CommandLineCase{"nothing after a double dash is an option",
+                        {"--", "--frob", "--help", "-platform", "offscreen"},
+                        Request::Run},
+        CommandLineCase{"help before a double dash", {"-reverse", "--help", "--"}, Request::Help},
+        CommandLineCase{"a double dash as a Qt option's value ends nothing",
+                        {"-qwindowtitle", "--", "--frob"},
+                        Request::UnknownOption,
+                        "--frob"},
+        CommandLineCase{"three dashes are no double dash", {"---"}, Request::UnknownOption, "---"}),
+    RowName{});
+
+struct OptionsEndCase {
+  const char* name;
+  std::vector<const char*> arguments;  // after the program's name
+  std::vector<const char*> forQt;      // what Qt is given after the program's name
+};
+
+void PrintTo(const OptionsEndCase& row, std::ostream* out) { *out << row.name; }
+
+class EndArgumentsAtOptionsEnd : public testing::TestWithParam<OptionsEndCase> {};
+
+TEST_P(EndArgumentsAtOptionsEnd, QtSeesNothingFromTheDoubleDashOn) {
+  const OptionsEndCase& row = GetParam();
+  std::vector<std::string> texts = {"/usr/bin/Calendar"};
+  texts.insert(texts.end(), row.arguments.begin(), row.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  int argc = static_cast<int>(texts.size());
+  platform::EndArgumentsAtOptionsEnd(argc, argv.data());
+  std::vector<std::string> seen(argv.begin() + 1, argv.begin() + argc);
+  EXPECT_EQ(seen, std::vector<std::string>(row.forQt.begin(), row.forQt.end()));
+  EXPECT_EQ(argv[static_cast<std::size_t>(argc)], nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EndArgumentsAtOptionsEnd,
+    testing::Values(OptionsEndCase{"no double dash",
+                                   {"-platform", "xcb", "notes.txt"},
+                                   {"-platform", "xcb", "notes.txt"}},
+                    OptionsEndCase{"a lone double dash", {"--"}, {}},
+                    OptionsEndCase{"Qt's options after a double dash",
+                                   {"-reverse", "--", "-platform", "offscreen"},
+                                   {"-reverse"}},
+                    OptionsEndCase{"only the first double dash counts", {"--", "--"}, {}},
+                    OptionsEndCase{"a double dash as a Qt option's value",
+                                   {"-qwindowtitle", "--", "-reverse"},
+                                   {"-qwindowtitle", "--", "-reverse"}}),
     RowName{});
 
 TEST(CommandLineTexts, UsageSaysWhatTheProgramIsWhereItsFileLivesAndWhatItReads) {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -128,14 +129,14 @@ TEST_F(SpinEditWidget, Typing) {
        "12", 0},
       {"input method digit", "1", [](QWidget* w) { CommitText(w, "7"); }, "17", 1},
       {"input method full-width digit", "1", [](QWidget* w) { CommitText(w, u"５"_s); }, "15", 1},
-      {"input method keeps only what may be typed", "1",
+      {"input method keeps only what may be typed, a report per digit", "1",
        [](QWidget* w) {
          CommitText(w, QString::fromUtf8("2\xE5\xB9\xB4"
                                          "3"));
        },
-       "123", 1},
+       "123", 2},
       {"input method full-width digits among refused characters", "1",
-       [](QWidget* w) { CommitText(w, u"２年３月"_s); }, "123", 1},
+       [](QWidget* w) { CommitText(w, u"２年３月"_s); }, "123", 2},
       {"input method full-width minus refused", "1", [](QWidget* w) { CommitText(w, u"－"_s); },
        "1", 0},
       {"input method full-width plus and point refused", "1",
@@ -160,7 +161,8 @@ TEST_F(SpinEditWidget, Typing) {
 }
 
 // A Japanese input method in full-width mode: the year 1985 typed key by key,
-// or committed at once, over the whole text.
+// or committed at once, over the whole text; a commit is typed character by
+// character.
 TEST_F(SpinEditWidget, FullWidthDigitsAreTheAsciiDigits) {
   struct Row {
     const char* name;
@@ -175,7 +177,7 @@ TEST_F(SpinEditWidget, FullWidthDigitsAreTheAsciiDigits) {
          for (int i = 0; i < 4; ++i) TypeText(w, keys[i], digits.mid(i, 1));
        },
        {"1", "19", "198", "1985"}},
-      {"committed", [](QWidget* w) { CommitText(w, u"１９８５"_s); }, {"1985"}},
+      {"committed", [](QWidget* w) { CommitText(w, u"１９８５"_s); }, {"1", "19", "198", "1985"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -203,6 +205,165 @@ TEST_F(SpinEditWidget, DigitOverTheSelectionReplacesIt) {
   QTest::keyClicks(editor, "7");
   EXPECT_EQ(field->Text(), "7");
   EXPECT_EQ(shown, (std::vector<std::string>{"7"}));
+}
+
+// The rules of the age page's fields that write back while the user types
+// (the fields have no limits, so an empty text reads as 0): a value below
+// `lowest` becomes `below`, one above `highest` becomes `above`.
+struct Reset {
+  std::int32_t lowest, highest, below, above;
+};
+constexpr Reset kMonth{1, 12, 12, 1};  // an empty month is December, 13 is January
+constexpr Reset kDay{1, 31, 31, 1};
+constexpr Reset kBaseYear{1900, 9999, 2000, 2000};
+constexpr Reset kNone{INT32_MIN, INT32_MAX, 0, 0};
+
+// What a field shows and has reported after some input.
+struct Outcome {
+  std::string text;
+  int cursor;
+  std::vector<std::string> reports;
+  bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* out) {
+  *out << '"' << o.text << "\" caret " << o.cursor << " reports";
+  for (const std::string& r : o.reports) *out << " \"" << r << '"';
+}
+
+// A composition ends with each committed character typed as its key: the
+// field's reactions run keystroke by keystroke exactly as for the same keys
+// typed without an input method, and nothing is reported while it composes,
+// also where a reaction would have reset the text the preedit took out.
+TEST_F(SpinEditWidget, ComposedTextIsTypedAtTheCommit) {
+  struct Row {
+    const char* name;
+    const char* start;
+    bool selected;  // the whole text, else the caret at the end
+    Reset reset;
+    const char* keys;
+    std::vector<QString> preedits;
+    QString commit;
+  };
+  const Row rows[] = {
+      {"5 over the selected 12 of a month", "12", true, kMonth, "5", {u"５"_s}, u"５"_s},
+      {"7 over the selected 25 of a day", "25", true, kDay, "7", {u"７"_s}, u"７"_s},
+      {"13 into a month, reset on the second digit",
+       "",
+       false,
+       kMonth,
+       "13",
+       {u"１"_s, u"１３"_s},
+       u"１３"_s},
+      {"1985 over a base year, reset on every digit",
+       "2024",
+       true,
+       kBaseYear,
+       "1985",
+       {u"１"_s, u"１９"_s, u"１９８"_s, u"１９８５"_s},
+       u"１９８５"_s},
+      {"1985 over a birth year",
+       "2000",
+       true,
+       kNone,
+       "1985",
+       {u"１"_s, u"１９"_s, u"１９８"_s, u"１９８５"_s},
+       u"１９８５"_s},
+      {"half-width digits at the caret", "1", false, kNone, "23", {u"2"_s, u"23"_s}, u"23"_s},
+      {"refused characters dropped", "1", false, kNone, "2", {u"２"_s, u"２年"_s}, u"２年"_s},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto begin = [&] {
+      Start(row.start);
+      field->OnChange = [this, reset = row.reset] {
+        shown.push_back(editor->text().toStdString());
+        if (field->Value() < reset.lowest) field->SetValue(reset.below);
+        if (field->Value() > reset.highest) field->SetValue(reset.above);
+      };
+      FocusAtEnd();
+      if (row.selected) editor->selectAll();
+    };
+    const auto outcome = [&] {
+      return Outcome{editor->text().toStdString(), editor->cursorPosition(), shown};
+    };
+
+    begin();
+    QTest::keyClicks(editor, row.keys);
+    const Outcome typed = outcome();
+
+    begin();
+    for (const QString& preedit : row.preedits) {
+      Preedit(editor, preedit);
+      EXPECT_EQ(field->Text(), row.start);
+      EXPECT_TRUE(shown.empty());
+    }
+    CommitText(editor, row.commit);
+    EXPECT_EQ(outcome(), typed);
+    EXPECT_EQ(field->Text(), typed.text);
+  }
+}
+
+// Escape in the input method gives the composition up: the field keeps its
+// text, selection and caret, and reports nothing.
+TEST_F(SpinEditWidget, CancelledCompositionLeavesTheFieldAsItWas) {
+  struct Row {
+    const char* name;
+    int anchor, cursor;  // the selection's fixed end and the caret
+  };
+  const Row rows[] = {
+      {"whole text selected", 0, 4},
+      {"part selected, caret at its start", 3, 1},
+      {"caret inside, nothing selected", 2, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Start("2024");
+    field->OnChange = [this] {  // the base year's reset
+      shown.push_back(editor->text().toStdString());
+      if (field->Value() < kBaseYear.lowest) field->SetValue(kBaseYear.below);
+    };
+    FocusAtEnd();
+    editor->setSelection(row.anchor, row.cursor - row.anchor);
+    const QString selected = editor->selectedText();
+    Preedit(editor, u"５"_s);
+    Preedit(editor, u"５６"_s);
+    CancelComposition(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("2024"));
+    EXPECT_EQ(editor->selectedText(), selected);
+    EXPECT_EQ(editor->cursorPosition(), row.cursor);
+    EXPECT_TRUE(shown.empty());
+    // What is typed next goes where it would have gone.
+    field->OnChange = nullptr;
+    QTest::keyClicks(editor, "7");
+    QString expected = u"2024"_s;
+    expected.replace(std::min(row.anchor, row.cursor), selected.size(), u"7"_s);
+    EXPECT_EQ(field->Text(), expected.toStdString());
+  }
+}
+
+// A composition that meets a write, or the field left, ends there: the field
+// shows the core's text, and a commit coming afterwards is typed at the caret.
+TEST_F(SpinEditWidget, WritesAndLeavingEndACompositionUntyped) {
+  Start("12");
+  FocusAtEnd();
+  editor->selectAll();
+  Preedit(editor, u"５"_s);
+  field->SetValue(3);  // an arrow button, say
+  EXPECT_EQ(editor->text(), QStringLiteral("3"));
+  EXPECT_EQ(editor->cursorPosition(), 1);
+  CancelComposition(editor);  // the input method's own reset comes late
+  CommitText(editor, u"４"_s);
+  EXPECT_EQ(field->Text(), "34");
+  EXPECT_EQ(shown, (std::vector<std::string>{"3", "34"}));
+
+  Start("12", 1, 12);
+  FocusAtEnd();
+  editor->selectAll();
+  Preedit(editor, u"５"_s);
+  after->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(editor->text(), QStringLiteral("12"));
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(SpinEditWidget, RefusedKeysAreNotPassedOn) {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +81,25 @@ TEST(PlatformRequest, X11FirstOnlyInAWaylandSessionWithAnXDisplayAndNoChoiceMade
     EXPECT_EQ(platform::PlatformRequest(environment, static_cast<int>(argv.size()), argv.data()),
               row.request)
         << row.name;
+  }
+}
+
+// The messages Qt 6.4 gives before its fatal one when no platform could be
+// started: only those of a display that cannot be opened make the program's
+// one line; for any other reason Qt's own messages are shown.
+TEST(NoDisplay, OnlyADisplayThatCannotBeOpenedSaysSo) {
+  const std::vector<std::pair<const char*, bool>> rows = {
+      {"could not connect to display ", true},
+      {"could not connect to display :99", true},
+      {"Failed to create wl_display (No such file or directory)", true},
+      {"Could not find the Qt platform plugin \"bogus\" in \"\"", false},
+      {"Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.", false},
+      {"This application failed to start because no Qt platform plugin could be initialized. "
+       "Reinstalling the application may fix this problem.",
+       false},
+  };
+  for (const auto& [message, noDisplay] : rows) {
+    EXPECT_EQ(platform::SaysNoDisplay(QString::fromUtf8(message)), noDisplay) << message;
   }
 }
 

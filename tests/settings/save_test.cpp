@@ -100,6 +100,7 @@ const FileCalls& FaultyCalls() {
       [](const char* path, char* buffer, size_t size) -> ssize_t {
         return Fails(Call::kReadlink) ? -1 : SystemFileCalls().readlink(path, buffer, size);
       },
+      SystemFileCalls().stat,
   };
   return calls;
 }
@@ -140,6 +141,12 @@ const FaultRow kFaultRows[] = {
     {"write EFBIG part way", true, {{Call::kWrite, 2, EFBIG}}, kWriteError, kOld},
     {"sync EIO", true, {{Call::kFsync, 1, EIO}}, kWriteError, kOld},
     {"sync ENOSPC", true, {{Call::kFsync, 1, ENOSPC}}, kWriteError, kOld},
+    // The directory's sync comes after the rename: the new file is in place,
+    // but its name may yet be lost, and the save says so. A file system that
+    // cannot sync a directory (EINVAL) keeps its names itself.
+    {"directory sync EIO", true, {{Call::kFsync, 2, EIO}}, kWriteError, kNew},
+    {"directory sync EINVAL", true, {{Call::kFsync, 2, EINVAL}}, "", kNew},
+    {"directory cannot be opened", true, {{Call::kOpen, 3, EMFILE}}, kWriteError, kNew},
     {"close EIO", true, {{Call::kClose, 2, EIO}}, kWriteError, kOld},
     {"mode not kept", true, {{Call::kFchmod, 1, EPERM}}, kWriteError, kOld},
     {"rename EXDEV", true, {{Call::kRename, 1, EXDEV}}, kWriteError, kOld},
@@ -174,6 +181,7 @@ const FaultRow kFaultRows[] = {
     {"first file sync EIO", false, {{Call::kFsync, 1, EIO}}, kWriteError, std::nullopt},
     {"first file rename EIO", false, {{Call::kRename, 1, EIO}}, kWriteError, std::nullopt},
     {"first file rename EACCES", false, {{Call::kRename, 1, EACCES}}, kWriteError, std::nullopt},
+    {"first file directory sync EIO", false, {{Call::kFsync, 2, EIO}}, kWriteError, kNew},
 };
 
 TEST_P(SaveFault, LeavesTheOldFileOrTheWholeNewOneAndNothingElse) {
@@ -256,21 +264,29 @@ struct IdentityRow {
   bool nobodyOwns;  // else root does
   mode_t mode;
   bool nobodySaves;  // else root does
+  mode_t modeAfter;  // 0: the same
 };
 
 // Root can give the new file any owner and group; "nobody" its own file and
 // its own group. (A saver outside the file's group cannot keep that group.)
+// The set-id bits survive the writes of a saver without CAP_FSETID, and go
+// where the owner could not be kept, as with `cp -p`.
 TEST_F(SaveTest, OwnerGroupAndModeSurviveASave) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the files to another user";
   const passwd* user = getpwnam("nobody");
   const uid_t nobody = user ? user->pw_uid : 65534;
   const gid_t nogroup = user ? user->pw_gid : 65534;
   const IdentityRow rows[] = {
-      {"set-group-id, another group", false, 02640, false},
-      {"read-only to everyone", false, 0444, false},
-      {"all twelve bits", false, 07777, false},
-      {"someone else's file", true, 0604, false},
-      {"the saver's own set-group-id file", true, 02660, true},
+      {"set-group-id, another group", false, 02640, false, 0},
+      {"read-only to everyone", false, 0444, false, 0},
+      {"all twelve bits", false, 07777, false, 0},
+      {"someone else's file", true, 0604, false, 0},
+      {"someone else's set-id file", true, 06770, false, 0},
+      {"the saver's own set-group-id file", true, 02660, true, 0},
+      {"the saver's own set-user-id file", true, 04600, true, 0},
+      {"the saver's own set-group-id file, group-writable", true, 02670, true, 0},
+      {"the saver's own set-id file", true, 06770, true, 0},
+      {"root's set-user-id file, saved by another", false, 04666, true, 0666},
   };
   OpenDirectory(fs::perms::all);
   for (const auto& row : rows) {
@@ -283,7 +299,159 @@ TEST_F(SaveTest, OwnerGroupAndModeSurviveASave) {
     ASSERT_TRUE(outcome.ran) << row.name;
     EXPECT_EQ(outcome.message, "") << row.name;
     EXPECT_EQ(ReadBytes(), kNew) << row.name;
-    EXPECT_EQ(IdentityOf(kName), before) << row.name;
+    const Identity expected =
+        row.modeAfter == 0 ? before : Identity{nobody, nogroup, row.modeAfter};
+    EXPECT_EQ(IdentityOf(kName), expected) << row.name;
+    fs::remove(kName);
+  }
+}
+
+struct SharedDirectoryRow {
+  const char* name;
+  mode_t directoryMode;
+  bool nobodyOwnsDirectory;  // else root does
+  uid_t linkOwner;           // kRoot, kNobody or kSomeoneElse
+  bool nobodySaves;          // else root does
+  bool followed;
+};
+
+constexpr uid_t kRoot = 0, kNobody = 65534, kSomeoneElse = 12345;
+
+// The kernel's rule for links in shared directories, applied by the save's
+// own walk whatever fs.protected_symlinks says: in a sticky, world-writable
+// directory a link is followed only when it is the saver's or the
+// directory's owner's. A link not followed is refused at the start and at
+// every save, and nothing is written anywhere.
+TEST_F(SaveTest, LinksInSharedDirectoriesAreFollowedOnlyWhereTheKernelWouldFollowThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's link";
+  const passwd* user = getpwnam("nobody");
+  if (user != nullptr && user->pw_uid != kNobody) GTEST_SKIP() << "nobody is not 65534 here";
+  const gid_t nogroup = user ? user->pw_gid : 65534;
+  const SharedDirectoryRow rows[] = {
+      {"another user's link in a sticky, world-writable directory", 01777, false, kNobody, false,
+       false},
+      {"a third user's link there, saved by nobody", 01777, false, kSomeoneElse, true, false},
+      {"the directory owner's link there", 01777, true, kNobody, false, true},
+      {"the directory owner's link there, saved by another", 01777, false, kRoot, true, true},
+      {"the saver's own link there", 01777, false, kNobody, true, true},
+      {"another user's link in a world-writable directory", 0777, false, kNobody, false, true},
+      {"another user's link in a sticky directory", 01775, false, kNobody, false, true},
+  };
+  fs::create_directory("files");
+  ASSERT_EQ(chmod("files", 0777), 0);
+  const std::string target = "files/settings.ini";
+  for (const auto& row : rows) {
+    WriteBytes(kOld, target);
+    ASSERT_EQ(chown(target.c_str(), kNobody, nogroup), 0);
+    fs::create_symlink(target, kName);
+    ASSERT_EQ(lchown(kName.c_str(), row.linkOwner, nogroup), 0);
+    ASSERT_EQ(chown(".", row.nobodyOwnsDirectory ? kNobody : kRoot, nogroup), 0);
+    ASSERT_EQ(chmod(".", row.directoryMode), 0);
+    const auto loaded = RunInChild(
+        [] {
+          std::string text;
+          LoadOrCreate(text);
+        },
+        row.nobodySaves);
+    const auto saved = RunInChild([] { Save(kNew); }, row.nobodySaves);
+    ASSERT_TRUE(loaded.ran && saved.ran) << row.name;
+    EXPECT_EQ(loaded.message, row.followed ? "" : kCannotCreate) << row.name;
+    EXPECT_EQ(saved.message, row.followed ? "" : kCannotCreate) << row.name;
+    EXPECT_EQ(ReadBytes(target), row.followed ? kNew : kOld) << row.name;
+    EXPECT_EQ(fs::read_symlink(kName), target) << row.name;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{kName, "files"})) << row.name;
+    EXPECT_EQ(Entries("files"), std::vector<std::string>{"settings.ini"}) << row.name;
+    ASSERT_EQ(chmod(".", 0700), 0);
+    ASSERT_EQ(chown(".", kRoot, kRoot), 0);
+    fs::remove(kName);
+  }
+}
+
+// A link planted at nothing in a shared directory makes no file either.
+TEST_F(SaveTest, PlantedLinkAtNothingCreatesNoFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's link";
+  const passwd* user = getpwnam("nobody");
+  fs::create_directory("victim");
+  fs::create_symlink("victim/new.conf", kName);
+  ASSERT_EQ(lchown(kName.c_str(), user ? user->pw_uid : 65534, gid_t(-1)), 0);
+  ASSERT_EQ(chmod(".", 01777), 0);
+  std::string text;
+  EXPECT_EQ(ErrorOf([&] { LoadOrCreate(text); }), kCannotCreate);
+  EXPECT_EQ(text, kOld) << "the default lines, as for any name no file can be made at";
+  EXPECT_EQ(ErrorOf([] { Save(kNew); }), kCannotCreate);
+  EXPECT_EQ(Entries("victim"), std::vector<std::string>{});
+  EXPECT_EQ(fs::read_symlink(kName), "victim/new.conf");
+}
+
+// More links on the way than the kernel follows (40): the file at the end is
+// neither read nor replaced by the defaults, as once when the start took the
+// kernel's refusal for no file at all.
+TEST_F(SaveTest, ChainOfMoreLinksThanTheKernelFollowsIsRefused) {
+  fs::create_directory("real");
+  WriteBytes(kNew, "real/Calendar.ini");
+  std::string previous = "real";
+  for (int i = 1; i <= 40; ++i) {
+    const std::string link = "l" + std::to_string(i);
+    fs::create_symlink(previous, link);
+    previous = link;
+  }
+  fs::create_symlink(previous + "/Calendar.ini", kName);
+  std::string text;
+  EXPECT_EQ(ErrorOf([&] { LoadOrCreate(text); }), kCannotCreate);
+  EXPECT_EQ(ErrorOf([] { Save(kOld); }), kCannotCreate);
+  EXPECT_EQ(ReadBytes("real/Calendar.ini"), kNew);
+  EXPECT_EQ(Entries("real"), std::vector<std::string>{"Calendar.ini"});
+
+  // One link fewer on the way is followed.
+  fs::remove(kName);
+  fs::create_symlink("l39/Calendar.ini", kName);
+  LoadOrCreate(text);
+  EXPECT_EQ(text, kNew);
+  Save(kOld);
+  EXPECT_EQ(ReadBytes("real/Calendar.ini"), kOld);
+}
+
+// The name is swapped for a link to another file between the walk and an
+// open of the file found: the open follows no link, so nothing is written
+// through it.
+int swapBeforeOpenWith = 0;  // open flags that make the swap
+const FileCalls& SwappingCalls() {
+  static FileCalls calls = [] {
+    FileCalls c = FaultyCalls();
+    c.open = [](const char* path, int flags, mode_t mode) {
+      if (swapBeforeOpenWith != 0 && (flags & swapBeforeOpenWith) == swapBeforeOpenWith &&
+          std::string(path) == kName) {
+        swapBeforeOpenWith = 0;
+        fs::remove(kName);
+        fs::create_symlink("victim.ini", kName);
+      }
+      return FaultyCalls().open(path, flags, mode);
+    };
+    return c;
+  }();
+  return calls;
+}
+
+TEST_F(SaveTest, LinkSwappedInBeforeAnOpenIsNotWrittenThrough) {
+  struct Row {
+    const char* name;
+    int flags;  // of the open before which the link comes
+    std::vector<Fault> faults;
+  };
+  const Row rows[] = {
+      {"before the check that the file may be written", O_APPEND, {}},
+      {"before the open in place", O_TRUNC, {{Call::kRename, 1, EACCES}}},
+  };
+  for (const auto& row : rows) {
+    WriteBytes(kOld);
+    WriteBytes("victim", "victim.ini");
+    swapBeforeOpenWith = row.flags;
+    faults = row.faults;
+    std::fill(std::begin(calls_made), std::end(calls_made), 0);
+    EXPECT_EQ(ErrorOf([] { SaveWith(SwappingCalls(), kNew); }), kCannotCreate) << row.name;
+    faults.clear();
+    EXPECT_EQ(ReadBytes("victim.ini"), "victim") << row.name;
+    EXPECT_EQ(fs::read_symlink(kName), "victim.ini") << row.name;
     fs::remove(kName);
   }
 }
@@ -350,6 +518,13 @@ TEST_F(SaveTest, OnlyAFirstFileLeavesItsSyncForLater) {
       {"first file, the later close fails",
        false,
        {{Call::kClose, 1, EIO}},
+       "",
+       true,
+       kWriteError,
+       kNew},
+      {"first file, the later sync of its directory fails",
+       false,
+       {{Call::kFsync, 2, EIO}},
        "",
        true,
        kWriteError,

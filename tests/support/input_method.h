@@ -1,14 +1,36 @@
 // Text typed through an input method, as a test sends it: one commit of the
 // whole text to the widget. (QTest::keyClicks cannot type text outside ASCII.)
+// A composition is sent as an input method sends it: the preedit as it grows,
+// then a commit (which clears the preedit) or an empty preedit (cancelled).
 #pragma once
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QList>
 #include <QString>
+#include <QTextCharFormat>
 #include <QWidget>
 
 inline void CommitText(QWidget* target, const QString& text) {
   QInputMethodEvent event;
   event.setCommitString(text);
+  QApplication::sendEvent(target, &event);
+}
+
+// The text being composed, shown underlined with the caret after it.
+inline void Preedit(QWidget* target, const QString& text) {
+  QTextCharFormat underlined;
+  underlined.setFontUnderline(true);
+  const QList<QInputMethodEvent::Attribute> attributes{
+      {QInputMethodEvent::TextFormat, 0, static_cast<int>(text.size()), underlined},
+      {QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1, QVariant()},
+  };
+  QInputMethodEvent event(text, attributes);
+  QApplication::sendEvent(target, &event);
+}
+
+// The composition given up (Escape in the input method): an empty preedit.
+inline void CancelComposition(QWidget* target) {
+  QInputMethodEvent event(QString(), {});
   QApplication::sendEvent(target, &event);
 }
