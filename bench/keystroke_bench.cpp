@@ -40,9 +40,9 @@
 
 #include "app/Unit1.h"
 #include "daterules/holidays.h"
-#include "platform/application.h"
-#include "platform/environment.h"
-#include "platform/qtext.h"
+#include "platform/drawing/qtext.h"
+#include "platform/system/application.h"
+#include "platform/system/environment.h"
 #include "support/headless.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <QWidget>
 #include <string_view>
 
-#include "platform/appearance.h"
-#include "platform/first_frame.h"
+#include "platform/drawing/appearance.h"
+#include "platform/system/first_frame.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -11,7 +11,7 @@ two font sets: "lab" (the machine's own fonts, what scripts/setup installs)
 and "full" (a Japanese desktop's ~2,600 fonts, see fonts.sh). Each run is
 timed from just before fork() to the moment the child reports that its first
 frame has been painted and flushed (CALENDAR_REPORT_FIRST_FRAME, see
-src/platform/first_frame.h); its peak RSS comes from wait4(). The medians of
+src/platform/system/first_frame.h); its peak RSS comes from wait4(). The medians of
 each, and the ratios, are printed, with the instructions each executes up to
 that frame (one run under callgrind), a figure a busy machine does not move.
 """

@@ -8,16 +8,16 @@
 #include <optional>
 
 #include "daterules/age.h"
-#include "platform/action.h"
-#include "platform/calendar.h"
-#include "platform/controls.h"
-#include "platform/form.h"
-#include "platform/memo.h"
-#include "platform/notebook.h"
-#include "platform/panel.h"
-#include "platform/radiogroup.h"
-#include "platform/spinedit.h"
-#include "platform/tabset.h"
+#include "platform/controls/action.h"
+#include "platform/controls/calendar.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/form.h"
+#include "platform/controls/memo.h"
+#include "platform/controls/notebook.h"
+#include "platform/controls/panel.h"
+#include "platform/controls/radiogroup.h"
+#include "platform/controls/spinedit.h"
+#include "platform/controls/tabset.h"
 #include "settings/settings_file.h"
 
 // The offset of the era chosen last (Western year of its year 0); 0 at start.

@@ -2,7 +2,7 @@
 // in tab order, with its handler bound.
 #include "app/Unit1.h"
 #include "daterules/holidays.h"
-#include "platform/appearance.h"
+#include "platform/drawing/appearance.h"
 #include "text/sjis.h"
 
 using namespace text::literals;

@@ -6,11 +6,11 @@
 
 #include "app/Unit1.h"
 #include "app/identity.h"
-#include "platform/appearance.h"
-#include "platform/application.h"
-#include "platform/command_line.h"
-#include "platform/first_frame.h"
-#include "platform/window_system.h"
+#include "platform/drawing/appearance.h"
+#include "platform/system/application.h"
+#include "platform/system/command_line.h"
+#include "platform/system/first_frame.h"
+#include "platform/system/window_system.h"
 
 int main(int argc, char** argv) {
   // --help and --version need no display and touch no file: they are answered

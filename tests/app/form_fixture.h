@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/application.h"
-#include "platform/environment.h"
+#include "platform/system/application.h"
+#include "platform/system/environment.h"
 #include "support/files.h"
 #include "text/sjis.h"
 

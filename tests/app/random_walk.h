@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/form_fixture.h"
-#include "platform/calendar.h"
+#include "platform/controls/calendar.h"
 #include "text/integer.h"
 #include "text/wrap.h"
 

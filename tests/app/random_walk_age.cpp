@@ -10,7 +10,7 @@
 
 #include "app/random_walk.h"
 #include "daterules/era.h"
-#include "platform/qtext.h"
+#include "platform/drawing/qtext.h"
 #include "support/input_method.h"
 #include "text/integer.h"
 

@@ -12,7 +12,7 @@
 
 #include "app/random_walk.h"
 #include "daterules/era.h"
-#include "platform/qtext.h"
+#include "platform/drawing/qtext.h"
 #include "settings/codes.h"
 #include "support/input_method.h"
 #include "support/mouse.h"

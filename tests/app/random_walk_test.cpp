@@ -36,7 +36,7 @@
 #include "daterules/age.h"
 #include "daterules/datetext.h"
 #include "daterules/era.h"
-#include "platform/qtext.h"
+#include "platform/drawing/qtext.h"
 #include "text/integer.h"
 
 namespace walk {

@@ -11,7 +11,7 @@ back, and a posted key reaches Qt's shortcut map as a synthetic one does, by
 its key code alone. The check reads the window by plain queries, which
 register none, and makes sure the registry lists none.
 
-Every key of the table (src/platform/keys.tsv) is pressed and its effect
+Every key of the table (src/platform/system/keys.tsv) is pressed and its effect
 checked; a row without a check, or a key its check does not know, fails.
 Then what the documents say of typing (typing_rules.py).
 
@@ -113,7 +113,7 @@ def open_page(window, page):
 
 
 # The table: the one list of the window's keys.
-TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "platform", "keys.tsv")
+TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "platform", "system", "keys.tsv")
 
 XDOTOOL_NAMES = {"Page Up": "Prior", "Page Down": "Next", "Enter": "KP_Enter", "Space": "space"}
 

@@ -4,7 +4,7 @@
 // this pins that the answer is still the largest that fits, and no smaller),
 // and drawn as Qt draws that font, pixel for pixel (it is scaled from the
 // font's own height where that is the same, scaled_text.h).
-#include "platform/text_fit.h"
+#include "platform/drawing/text_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <QString>
 #include <ostream>
 
-#include "platform/appearance.h"
+#include "platform/drawing/appearance.h"
 #include "support/row_names.h"
 
 namespace {

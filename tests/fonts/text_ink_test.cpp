@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/form_fixture.h"
-#include "platform/appearance.h"
-#include "platform/calendar.h"
-#include "platform/tabset.h"
+#include "platform/controls/calendar.h"
+#include "platform/controls/tabset.h"
+#include "platform/drawing/appearance.h"
 
 using namespace text::literals;
 

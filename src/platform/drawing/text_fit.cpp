@@ -1,0 +1,170 @@
+#include "platform/drawing/text_fit.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/drawing/scaled_text.h"
+
+namespace platform {
+namespace {
+
+constexpr int kNarrowestStretch = 50;  // QFont's "ultra condensed"
+constexpr int kSmallestPixelSize = 6;
+
+// Where a text starts whose ink runs from start + inkFirst to start + inkLast
+// (pixels, both included), so that the ink lies within [low, high]: `start`
+// moved only as far as needed, or the ink centred when it is longer.
+int Clamp(int start, int inkFirst, int inkLast, int low, int high) {
+  if (inkLast - inkFirst > high - low) return (low + high - inkFirst - inkLast) / 2;
+  if (start + inkLast > high) start = high - inkLast;
+  if (start + inkFirst < low) start = low - inkFirst;
+  return start;
+}
+
+// The largest character height, from `own` down to kSmallestPixelSize, at
+// which `inkHeightAt` (the height of a text's ink at a character height) is
+// at most `height`; `ownInkHeight` is its ink at `own`. Rather than trying
+// the heights one by one from the top, the search starts where the ink's
+// proportion puts it (ink grows with the character height) and steps from
+// there to the same answer: each height tried costs a font engine where the
+// text cannot be scaled (scaled_text.h).
+template <typename InkHeightAt>
+int LargestFitting(int own, int ownInkHeight, int height, InkHeightAt inkHeightAt) {
+  if (ownInkHeight <= height || own <= kSmallestPixelSize) return own;
+  const int guess = static_cast<int>(std::floor(static_cast<double>(own) * height / ownInkHeight));
+  int size = std::clamp(guess, kSmallestPixelSize, own - 1);
+  while (size > kSmallestPixelSize && inkHeightAt(size) > height) --size;
+  while (size + 1 < own && inkHeightAt(size + 1) <= height) ++size;
+  return size;
+}
+
+// The ink as drawn: antialiasing may tint one pixel beyond the glyphs'
+// outlines.
+QRect InkOf(const QRect& tightBounds) { return tightBounds.adjusted(-1, -1, 1, 1); }
+
+ScaledText::Metrics MetricsOf(const QFont& font, const QString& text) {
+  const QFontMetrics m(font);
+  return {m.tightBoundingRect(text), m.horizontalAdvance(text), m.ascent(), m.height()};
+}
+
+// FitText, at most `largest` pixels high; `scaled` is set where the text is
+// drawn at a character height other than its font's and can be scaled from
+// the font's own.
+FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Alignment alignment,
+               int largest, std::optional<ScaledText>& scaled) {
+  FittedText fitted{font, {}};
+  ScaledText::Metrics metrics = MetricsOf(font, text);
+  QRect ink = InkOf(metrics.tightBounds);
+  const int own = PixelSizeOf(font);
+  const int start = own > kSmallestPixelSize ? std::clamp(largest, kSmallestPixelSize, own) : own;
+  // Taller than the box (a face whose ideographs fill more of the em than the
+  // design face's), or to be drawn smaller: the largest character height up
+  // to `largest` at which it fits.
+  if (own > kSmallestPixelSize && (start < own || ink.height() > box.height())) {
+    scaled.emplace(font, text, metrics);
+    auto metricsAt = [&font, &text, &scaled](int size) {
+      if (scaled->Usable()) return scaled->At(size);
+      QFont smaller = font;
+      smaller.setPixelSize(size);
+      return MetricsOf(smaller, text);
+    };
+    const int startInk = start == own ? ink.height() : InkOf(metricsAt(start).tightBounds).height();
+    const int size = LargestFitting(start, startInk, box.height(), [&metricsAt](int s) {
+      return InkOf(metricsAt(s).tightBounds).height();
+    });
+    if (size != own) {
+      fitted.font.setPixelSize(size);
+      metrics = metricsAt(size);
+      ink = InkOf(metrics.tightBounds);
+    } else {
+      scaled.reset();
+    }
+  }
+  if (ink.width() > box.width() && ink.width() > 0) {
+    scaled.reset();  // drawn in the narrowed font
+    const int stretch = std::max(kNarrowestStretch,
+                                 static_cast<int>(std::floor(100.0 * box.width() / ink.width())));
+    for (int s = stretch; s >= kNarrowestStretch; --s) {
+      fitted.font.setStretch(s);
+      metrics = MetricsOf(fitted.font, text);
+      ink = InkOf(metrics.tightBounds);
+      if (ink.width() <= box.width()) break;
+    }
+  }
+  int x = (alignment & Qt::AlignHCenter) ? box.left() + (box.width() - metrics.advance) / 2
+                                         : box.left();
+  int y = (alignment & Qt::AlignVCenter)
+              ? box.top() + (box.height() - metrics.height) / 2 + metrics.ascent
+              : box.top() + metrics.ascent;
+  if (!ink.isEmpty()) {
+    x = Clamp(x, ink.left(), ink.right(), box.left(), box.right());
+    y = Clamp(y, ink.top(), ink.bottom(), box.top(), box.bottom());
+  }
+  fitted.baseline = QPoint(x, y);
+  return fitted;
+}
+
+}  // namespace
+
+int PixelSizeOf(const QFont& font) {
+  return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+FittedText FitText(const QFont& font, const QString& text, const QRect& box,
+                   Qt::Alignment alignment) {
+  std::optional<ScaledText> scaled;
+  return Fit(font, text, box, alignment, PixelSizeOf(font), scaled);
+}
+
+void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box, Qt::Alignment alignment,
+                    const QString& text, int largestPixelSize) {
+  if (text.isEmpty()) return;
+  std::optional<ScaledText> scaled;
+  const FittedText fitted =
+      Fit(font, text, box, alignment, largestPixelSize > 0 ? largestPixelSize : PixelSizeOf(font),
+          scaled);
+  if (scaled && scaled->Usable()) {
+    scaled->Draw(painter, fitted.baseline, fitted.font.pixelSize());
+    return;
+  }
+  painter.setFont(fitted.font);
+  painter.drawText(fitted.baseline, text);
+}
+
+void FitLineEdit(QLineEdit& edit, const QString& sample) {
+  // Where a line edit puts its line: centred inside its frame.
+  const int frame = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+  const QRect inner = edit.rect().adjusted(frame, frame, -frame, -frame);
+  const QRect box = inner.adjusted(0, 1, 0, -1);
+  // A line edit lays out its text itself, in a font of the height chosen.
+  const QFont& own = edit.font();
+  auto inkHeightAt = [&own, &sample](int size) {
+    QFont font = own;
+    font.setPixelSize(size);
+    return InkOf(QFontMetrics(font).tightBoundingRect(sample)).height();
+  };
+  const int ownSize = PixelSizeOf(own);
+  const int size =
+      LargestFitting(ownSize, InkOf(QFontMetrics(own).tightBoundingRect(sample)).height(),
+                     box.height(), inkHeightAt);
+  QFont font = own;
+  if (size != ownSize) font.setPixelSize(size);
+  const QFontMetrics metrics(font);
+  const QRect ink = InkOf(metrics.tightBoundingRect(sample));
+  if (size != ownSize) edit.setFont(font);
+  const int baseline = inner.top() + (inner.height() - metrics.height() + 1) / 2 + metrics.ascent();
+  int wanted = baseline;
+  if (wanted + ink.bottom() > box.bottom()) wanted = box.bottom() - ink.bottom();
+  if (wanted + ink.top() < box.top()) wanted = box.top() - ink.top();
+  // A margin moves the centred line by half its size.
+  const int shift = wanted - baseline;
+  edit.setTextMargins(shift < 0 ? QMargins(0, 0, 0, -2 * shift) : QMargins(0, 2 * shift, 0, 0));
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#include "platform/system/environment.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QScreen>
+#include <optional>
+#include <utility>
+
+#include "platform/drawing/qtext.h"
+
+namespace platform {
+namespace {
+
+std::function<std::chrono::year_month_day()>& ClockOverride() {
+  static std::function<std::chrono::year_month_day()> clock;
+  return clock;
+}
+
+std::optional<QLocale>& LocaleOverride() {
+  static std::optional<QLocale> locale;
+  return locale;
+}
+
+QRect& ScreenOverride() {
+  static QRect rect;
+  return rect;
+}
+
+}  // namespace
+
+std::chrono::year_month_day Today() {
+  if (ClockOverride()) return ClockOverride()();
+  const QDate today = QDate::currentDate();
+  return std::chrono::year_month_day{std::chrono::year{today.year()},
+                                     std::chrono::month{static_cast<unsigned>(today.month())},
+                                     std::chrono::day{static_cast<unsigned>(today.day())}};
+}
+
+void SetClock(std::function<std::chrono::year_month_day()> clock) {
+  ClockOverride() = std::move(clock);
+}
+
+const QLocale& Locale() {
+  if (!LocaleOverride()) LocaleOverride() = QLocale::system();
+  return *LocaleOverride();
+}
+
+void SetLocale(const QLocale& locale) { LocaleOverride() = locale; }
+void ResetLocale() { LocaleOverride().reset(); }
+
+std::string ShortDateText(std::chrono::year_month_day date) {
+  const QDate d(static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
+                static_cast<int>(unsigned(date.day())));
+  return FromQString(Locale().toString(d, QLocale::ShortFormat));
+}
+
+std::string ShortDayName(int weekday) {
+  // QLocale counts Monday = 1 … Sunday = 7.
+  const int qtDay = weekday == 0 ? 7 : weekday;
+  return FromQString(Locale().dayName(qtDay, QLocale::ShortFormat));
+}
+
+QString DecimalSeparator() { return Locale().decimalPoint(); }
+
+QRect ScreenRect() {
+  if (ScreenOverride().isValid()) return ScreenOverride();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->geometry();
+  return {};
+}
+
+void SetScreenRect(QRect rect) { ScreenOverride() = rect; }
+
+}  // namespace platform

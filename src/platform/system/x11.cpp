@@ -1,0 +1,183 @@
+#include "platform/system/x11.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#if defined(CALENDAR_HAVE_XCB) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QObject>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "platform/system/native_pixels.h"
+#endif
+
+namespace platform {
+
+#if defined(CALENDAR_HAVE_XCB) && QT_CONFIG(xcb)
+
+namespace {
+
+xcb_connection_t* QtConnection() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t AtomReply(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+xcb_intern_atom_cookie_t InternAtom(xcb_connection_t* connection, std::string_view name) {
+  return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+}
+
+xcb_atom_t Utf8StringAtom(xcb_connection_t* connection) {
+  return AtomReply(connection, InternAtom(connection, "UTF8_STRING"));
+}
+
+// The frame the window manager has put around `window` (_NET_FRAME_EXTENTS:
+// left, right, top, bottom), in native pixels; none while it has set none.
+QMargins FrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents) {
+  if (extents == XCB_ATOM_NONE) return {};
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4),
+      nullptr);
+  QMargins margins;
+  if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    margins = QMargins(static_cast<int>(values[0]), static_cast<int>(values[2]),
+                       static_cast<int>(values[1]), static_cast<int>(values[3]));
+  }
+  std::free(reply);
+  return margins;
+}
+
+// Sees every X event before Qt does (native event filters run first), picks
+// the PropertyNotify of _NET_FRAME_EXTENTS on the watched window and posts the
+// report, which therefore runs after Qt has marked its frame margins stale.
+// A child of the window: destroyed with it, and a destroyed filter takes
+// itself off the application.
+class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
+ public:
+  FrameExtentsWatch(QWidget& window, xcb_connection_t* connection, std::function<void()> changed)
+      : QObject(&window),
+        window_(window),
+        connection_(connection),
+        // Asked now and read at the first property event, so that the
+        // start-up waits for no reply.
+        atomCookie_(InternAtom(connection, "_NET_FRAME_EXTENTS")),
+        changed_(std::move(changed)) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~FrameExtentsWatch() override {
+    if (!atomKnown_) xcb_discard_reply(connection_, atomCookie_.sequence);
+  }
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (!window_.testAttribute(Qt::WA_WState_Created) ||
+        property->window != static_cast<xcb_window_t>(window_.internalWinId()))
+      return false;
+    if (!atomKnown_) {
+      atom_ = AtomReply(connection_, atomCookie_);
+      atomKnown_ = true;
+    }
+    if (atom_ != XCB_ATOM_NONE && property->atom == atom_)
+      QMetaObject::invokeMethod(this, changed_, Qt::QueuedConnection);
+    return false;  // Qt reads the event as well
+  }
+
+ private:
+  QWidget& window_;
+  xcb_connection_t* connection_;
+  xcb_intern_atom_cookie_t atomCookie_;
+  bool atomKnown_ = false;
+  xcb_atom_t atom_ = XCB_ATOM_NONE;
+  std::function<void()> changed_;
+};
+
+}  // namespace
+
+void SetX11IconName(QWidget& window, const QString& name) {
+  if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)) return;
+  xcb_connection_t* connection = QtConnection();
+  if (connection == nullptr) return;
+
+  // WM_ICON_NAME and STRING are predefined atoms: no round trip for a
+  // Latin-1 name.
+  const bool latin1 =
+      std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+  const QByteArray bytes = latin1 ? name.toLatin1() : name.toUtf8();
+  const xcb_atom_t type = latin1 ? xcb_atom_t{XCB_ATOM_STRING} : Utf8StringAtom(connection);
+  if (type == XCB_ATOM_NONE) return;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      XCB_ATOM_WM_ICON_NAME, type, 8, static_cast<std::uint32_t>(bytes.size()),
+                      bytes.constData());
+  xcb_flush(connection);
+}
+
+void WatchX11FrameExtents(QWidget& window, std::function<void()> changed) {
+  xcb_connection_t* connection = QtConnection();
+  if (connection == nullptr || !window.isWindow()) return;
+  new FrameExtentsWatch(window, connection, std::move(changed));
+}
+
+void RequestX11FramePosition(QWidget& window, QPoint frameTopLeft) {
+  if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)) return;
+  xcb_connection_t* connection = QtConnection();
+  const QWindow* handle = window.windowHandle();
+  if (connection == nullptr || handle == nullptr) return;
+  const xcb_intern_atom_cookie_t typeCookie = InternAtom(connection, "_NET_MOVERESIZE_WINDOW");
+  const xcb_intern_atom_cookie_t extentsCookie = InternAtom(connection, "_NET_FRAME_EXTENTS");
+  const xcb_atom_t type = AtomReply(connection, typeCookie);
+  const xcb_atom_t extents = AtomReply(connection, extentsCookie);
+  if (type == XCB_ATOM_NONE) return;
+  const auto native = static_cast<xcb_window_t>(window.internalWinId());
+  // The request takes native pixels; the place is Qt's logical one, made
+  // native exactly as Qt makes its own moves so that both land alike.
+  const QScreen* screen = handle->screen();
+  const QPoint corner = NativeFrameTopLeft(
+      frameTopLeft, handle->frameMargins(), FrameExtents(connection, native, extents),
+      handle->devicePixelRatio(), screen ? screen->geometry().topLeft() : QPoint());
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = native;
+  message.type = type;
+  // North-west gravity: x and y name the frame's corner, whatever gravity the
+  // window itself carries. Bits 8 and 9: x and y given; bit 12: from an
+  // application.
+  message.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (1U << 8) | (1U << 9) | (1U << 12);
+  message.data.data32[1] = static_cast<std::uint32_t>(corner.x());
+  message.data.data32[2] = static_cast<std::uint32_t>(corner.y());
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_send_event(connection, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
+}
+
+#else
+
+void SetX11IconName(QWidget&, const QString&) {}
+void WatchX11FrameExtents(QWidget&, std::function<void()>) {}
+void RequestX11FramePosition(QWidget&, QPoint) {}
+
+#endif
+
+}  // namespace platform

@@ -1,0 +1,209 @@
+// What the command line asks for: help, the version, an unknown option, or a
+// run with Qt's own options left to Qt.
+#include "platform/system/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/system/keys.h"
+#include "support/row_names.h"
+
+namespace {
+
+using Request = platform::CommandLine::Request;
+
+struct CommandLineCase {
+  const char* name;
+  std::vector<const char*> arguments;  // after the program's name
+  Request request;
+  const char* unknown = "";  // the option reported, for UnknownOption
+};
+
+void PrintTo(const CommandLineCase& row, std::ostream* out) { *out << row.name; }
+
+class ReadCommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(ReadCommandLine, Request) {
+  const CommandLineCase& row = GetParam();
+  std::vector<const char*> argv = {"/usr/bin/Calendar"};
+  argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
+  const platform::CommandLine line =
+      platform::ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(line.request, row.request);
+  EXPECT_EQ(line.unknownOption, row.unknown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReadCommandLine,
+    testing::Values(
+        CommandLineCase{"no arguments", {}, Request::Run},
+        CommandLineCase{"help", {"--help"}, Request::Help},
+        CommandLineCase{"short help", {"-h"}, Request::Help},
+        CommandLineCase{"version", {"--version"}, Request::Version},
+        CommandLineCase{"platform for Qt", {"-platform", "xcb"}, Request::Run},
+        CommandLineCase{"platform with two dashes", {"--platform", "offscreen"}, Request::Run},
+        CommandLineCase{"platform without a value", {"-platform"}, Request::Run},
+        CommandLineCase{"display style and session",
+                        {"-display", ":1", "-style", "fusion", "-session", "1a2b"},
+                        Request::Run},
+        CommandLineCase{"Qt flags and values after an equals sign",
+                        {"-reverse", "--nograb", "-style=fusion"},
+                        Request::Run},
+        CommandLineCase{
+            "a Qt option's value is no option", {"-qwindowtitle", "--frob"}, Request::Run},
+        CommandLineCase{"help after Qt options", {"-platform", "xcb", "--help"}, Request::Help},
+        CommandLineCase{"plain arguments are ignored", {"notes.txt", "-"}, Request::Run},
+        CommandLineCase{"unknown long option", {"--frob"}, Request::UnknownOption, "--frob"},
+        CommandLineCase{"unknown short option", {"-x"}, Request::UnknownOption, "-x"},
+        CommandLineCase{
+            "help with a value is unknown", {"--help=all"}, Request::UnknownOption, "--help=all"},
+        CommandLineCase{
+            "single dash version is unknown", {"-version"}, Request::UnknownOption, "-version"},
+        CommandLineCase{
+            "the first request counts", {"--frob", "--help"}, Request::UnknownOption, "--frob"},
+        CommandLineCase{"version before help", {"--version", "--help"}, Request::Version},
+        CommandLineCase{"an unknown option after Qt's",
+                        {"-platform", "xcb", "--sync"},
+                        Request::UnknownOption,
+                        "--sync"},
+        CommandLineCase{"X11 visual for Qt", {"-visual", "0x21"}, Request::Run},
+        CommandLineCase{"a lone double dash", {"--"}, Request::Run},
+        CommandLineCase{"nothing after a double dash is an option",
+                        {"--", "--frob", "--help", "-platform", "offscreen"},
+                        Request::Run},
+        CommandLineCase{"help before a double dash", {"-reverse", "--help", "--"}, Request::Help},
+        CommandLineCase{"a double dash as a Qt option's value ends nothing",
+                        {"-qwindowtitle", "--", "--frob"},
+                        Request::UnknownOption,
+                        "--frob"},
+        CommandLineCase{"three dashes are no double dash", {"---"}, Request::UnknownOption, "---"}),
+    RowName{});
+
+struct OptionsEndCase {
+  const char* name;
+  std::vector<const char*> arguments;  // after the program's name
+  std::vector<const char*> forQt;      // what Qt is given after the program's name
+};
+
+void PrintTo(const OptionsEndCase& row, std::ostream* out) { *out << row.name; }
+
+class EndArgumentsAtOptionsEnd : public testing::TestWithParam<OptionsEndCase> {};
+
+TEST_P(EndArgumentsAtOptionsEnd, QtSeesNothingFromTheDoubleDashOn) {
+  const OptionsEndCase& row = GetParam();
+  std::vector<std::string> texts = {"/usr/bin/Calendar"};
+  texts.insert(texts.end(), row.arguments.begin(), row.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  int argc = static_cast<int>(texts.size());
+  platform::EndArgumentsAtOptionsEnd(argc, argv.data());
+  std::vector<std::string> seen(argv.begin() + 1, argv.begin() + argc);
+  EXPECT_EQ(seen, std::vector<std::string>(row.forQt.begin(), row.forQt.end()));
+  EXPECT_EQ(argv[static_cast<std::size_t>(argc)], nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EndArgumentsAtOptionsEnd,
+    testing::Values(OptionsEndCase{"no double dash",
+                                   {"-platform", "xcb", "notes.txt"},
+                                   {"-platform", "xcb", "notes.txt"}},
+                    OptionsEndCase{"a lone double dash", {"--"}, {}},
+                    OptionsEndCase{"Qt's options after a double dash",
+                                   {"-reverse", "--", "-platform", "offscreen"},
+                                   {"-reverse"}},
+                    OptionsEndCase{"only the first double dash counts", {"--", "--"}, {}},
+                    OptionsEndCase{"a double dash as a Qt option's value",
+                                   {"-qwindowtitle", "--", "-reverse"},
+                                   {"-qwindowtitle", "--", "-reverse"}}),
+    RowName{});
+
+TEST(CommandLineTexts, UsageSaysWhatTheProgramIsWhereItsFileLivesAndWhatItReads) {
+  const std::string usage = platform::UsageText();
+  for (const char* part :
+       {"Usage: Calendar", "age calculator", "Calendar.ini in the current directory",
+        "-platform NAME", "--version", "Ctrl+Tab", "LC_TIME", "DISPLAY", "WAYLAND_DISPLAY",
+        "XDG_SESSION_TYPE", "QT_QPA_PLATFORM", "NO_AT_BRIDGE", "CALENDAR_REPORT_FIRST_FRAME"}) {
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(usage.back(), '\n');
+  EXPECT_EQ(platform::VersionLine(), "Calendar 2.0");
+  const std::string unknown = platform::UnknownOptionLine("Calendar", "--frob");
+  EXPECT_EQ(unknown, "Calendar: unknown option --frob (Calendar --help lists the options)");
+}
+
+// The messages locale is the first of LC_ALL, LC_MESSAGES and LANG that is
+// set and not empty; --help is Japanese when it names Japanese in UTF-8 (or
+// no codeset), English otherwise.
+TEST(CommandLineTexts, HelpSpeaksJapaneseInAJapaneseMessagesLocale) {
+  struct Row {
+    const char* name;
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    bool japanese;
+  };
+  const Row rows[] = {
+      {"nothing set", nullptr, nullptr, nullptr, false},
+      {"LANG ja_JP.UTF-8", nullptr, nullptr, "ja_JP.UTF-8", true},
+      {"LANG ja_JP.utf8", nullptr, nullptr, "ja_JP.utf8", true},
+      {"LANG ja alone", nullptr, nullptr, "ja", true},
+      {"LANG ja_JP with no codeset", nullptr, nullptr, "ja_JP", true},
+      {"LANG ja_JP.UTF-8@modifier", nullptr, nullptr, "ja_JP.UTF-8@x", true},
+      {"LANG ja_JP.eucJP: not UTF-8", nullptr, nullptr, "ja_JP.eucJP", false},
+      {"LANG C.UTF-8", nullptr, nullptr, "C.UTF-8", false},
+      {"LANG jv_ID (Javanese)", nullptr, nullptr, "jv_ID.UTF-8", false},
+      {"LANG jam (not ja)", nullptr, nullptr, "jam", false},
+      {"LC_MESSAGES before LANG", nullptr, "en_US.UTF-8", "ja_JP.UTF-8", false},
+      {"LC_MESSAGES Japanese, LANG English", nullptr, "ja_JP.UTF-8", "en_US.UTF-8", true},
+      {"LC_ALL before both", "C", "ja_JP.UTF-8", "ja_JP.UTF-8", false},
+      {"LC_ALL Japanese", "ja_JP.UTF-8", "C", "C", true},
+      {"an empty LC_ALL counts as unset", "", nullptr, "ja_JP.UTF-8", true},
+      {"an empty LC_MESSAGES counts as unset", nullptr, "", "ja_JP.UTF-8", true},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(platform::JapaneseMessages(row.lcAll, row.lcMessages, row.lang), row.japanese)
+        << row.name;
+  }
+}
+
+// Both languages list every key of the table, and the Japanese help says the
+// same things as the English one.
+TEST(CommandLineTexts, HelpListsTheKeyTableInBothLanguages) {
+  const std::string english = platform::UsageText(false);
+  const std::string japanese = platform::UsageText(true);
+  EXPECT_NE(japanese, english);
+  for (const char* part : {"使い方: Calendar", "年齢計算", "Calendar.ini", "-platform NAME",
+                           "--version", "キー:", "LC_TIME", "LC_MESSAGES", "DISPLAY",
+                           "QT_QPA_PLATFORM", "NO_AT_BRIDGE", "CALENDAR_REPORT_FIRST_FRAME"}) {
+    EXPECT_NE(japanese.find(part), std::string::npos) << part;
+  }
+  const auto table = platform::KeyTable();
+  ASSERT_FALSE(table.empty());
+  for (const platform::KeyRow& row : table) {
+    for (const std::string& text : {row.id, row.where, row.whereJa, row.keys, row.does, row.doesJa})
+      EXPECT_FALSE(text.empty()) << "a row of keys.tsv lacks a column: " << row.id;
+    EXPECT_NE(english.find(row.keys + " (" + row.where + ")"), std::string::npos) << row.id;
+    EXPECT_NE(japanese.find(row.keys + "（" + row.whereJa + "）"), std::string::npos) << row.id;
+  }
+  for (const std::string& help : {english, japanese}) {
+    std::size_t start = 0;
+    while (start < help.size()) {
+      const std::size_t end = help.find('\n', start);
+      const std::string line = help.substr(start, end - start);
+      // Wide characters take two columns, and are three bytes of UTF-8 each.
+      std::size_t columns = 0;
+      for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        columns += byte < 0x80 ? 1 : (byte & 0xC0) != 0x80 ? 2 : 0;
+      }
+      EXPECT_LE(columns, 80u) << line;
+      start = end + 1;
+    }
+  }
+}
+
+}  // namespace
