@@ -158,6 +158,20 @@ def leftovers(directory):
     return [n for n in entries(directory) if LEFTOVER.fullmatch(n)]
 
 
+def failing_save(report, program_path, name, wrapper, after, what):
+    """設定更新 under `wrapper`: the write error box, Calendar.ini holding
+    `after` (check `what`) and nothing beside it."""
+    directory = e2e.fresh_directory("saving", OLD)
+    settings = os.path.join(directory, "Calendar.ini")
+    with Run(program_path, directory, wrapper) as run:
+        if not report.check(f"{name}: the window shows", run.update(), run.why_not()):
+            return
+        report.equal(f"{name}: the write error box shows",
+                     poll_equal(run.box_texts, [WRITE_ERROR]), [WRITE_ERROR])
+        report.equal(f"{name}: {what}", e2e.read_file(settings), after)
+        report.equal(f"{name}: and nothing is left beside it", entries(directory), ["Calendar.ini"])
+
+
 def failing_saves(report, program_path):
     rows = [
         ("rename fails with EXDEV", strace("rename:error=EXDEV")),
@@ -168,15 +182,11 @@ def failing_saves(report, program_path):
         ("a write stops part-way (files capped at 5 bytes)", capped_files(5)),
     ]
     for name, wrapper in rows:
-        directory = e2e.fresh_directory("saving", OLD)
-        settings = os.path.join(directory, "Calendar.ini")
-        with Run(program_path, directory, wrapper) as run:
-            if not report.check(f"{name}: the window shows", run.update(), run.why_not()):
-                continue
-            report.equal(f"{name}: the write error box shows",
-                         poll_equal(run.box_texts, [WRITE_ERROR]), [WRITE_ERROR])
-            report.equal(f"{name}: the old file keeps every byte", e2e.read_file(settings), OLD)
-            report.equal(f"{name}: and nothing is left beside it", entries(directory), ["Calendar.ini"])
+        failing_save(report, program_path, name, wrapper, OLD, "the old file keeps every byte")
+    # The second sync of a save is the directory's, after the rename: the new
+    # text is in place, but its name may not outlast a power loss.
+    failing_save(report, program_path, "the directory's sync fails with EIO",
+                 strace("fsync:error=EIO:when=2"), NEW, "the new file is in place")
 
     directory = e2e.fresh_directory("saving", OLD)
     settings = os.path.join(directory, "Calendar.ini")
@@ -188,20 +198,6 @@ def failing_saves(report, program_path):
             time.sleep(0.5)
             report.equal(f"{name}: with no box", run.box_texts(), None)
             report.equal(f"{name}: and nothing beside it", entries(directory), ["Calendar.ini"])
-
-
-def failing_directory_sync(report, program_path):
-    """The second sync of a save is the directory's, after the rename: its
-    failure is reported, and the new file is there."""
-    directory = e2e.fresh_directory("saving", OLD)
-    settings = os.path.join(directory, "Calendar.ini")
-    name = "the directory's sync fails with EIO"
-    with Run(program_path, directory, strace("fsync:error=EIO:when=2")) as run:
-        if report.check(f"{name}: the window shows", run.update(), run.why_not()):
-            report.equal(f"{name}: the write error box shows",
-                         poll_equal(run.box_texts, [WRITE_ERROR]), [WRITE_ERROR])
-            report.equal(f"{name}: the new file is in place", e2e.read_file(settings), NEW)
-            report.equal(f"{name}: alone", entries(directory), ["Calendar.ini"])
 
 
 def killed_saves(report, program_path):
@@ -463,7 +459,6 @@ def main():
     report = Report("saving")
     planted_links(report, program_path)
     failing_saves(report, program_path)
-    failing_directory_sync(report, program_path)
     killed_saves(report, program_path)
     first_start_sync(report, program_path)
     owner_group_and_mode(report, program_path)
