@@ -395,18 +395,12 @@ def planted_links(report, program_path):
                 shared = tempfile.mkdtemp(dir=top)
                 os.chmod(shared, 0o1777)  # as /tmp
                 link = os.path.join(shared, "Calendar.ini")
-                os.symlink(precious, link)
-                os.lchown(link, NOBODY, NOBODY)
-                refused_at_start_and_update(report, program_path, shared,
-                                            f"{label}: a link planted by nobody at root's file",
-                                            [link, precious])
-                os.unlink(link)
-                missing = os.path.join(victim, "new.conf")
-                os.symlink(missing, link)
-                os.lchown(link, NOBODY, NOBODY)
-                refused_at_start_and_update(report, program_path, shared,
-                                            f"{label}: a link planted by nobody at nothing",
-                                            [link, missing])
+                for target, what in ((precious, "root's file"), (os.path.join(victim, "new.conf"), "nothing")):
+                    os.symlink(target, link)
+                    os.lchown(link, NOBODY, NOBODY)
+                    refused_at_start_and_update(report, program_path, shared,
+                                                f"{label}: a link planted by nobody at {what}", [link, target])
+                    os.unlink(link)
 
         # 41 links on the way, more than the kernel follows: the start once
         # took that for no file at all and wrote the defaults over the end.
