@@ -291,11 +291,7 @@ class Checks:
             return self.unknown("digits", key)
         # The birth year in 西暦, which keeps whatever digits are typed (its
         # limits act only on a written value).
-        w = self.window
-        open_page(w, 1)
-        self.pick_era("西暦")
-        e2e.click(*ax.centre(w.birth_year))
-        poll(lambda: ax.focused(w.birth_year))
+        w = self.focus_birth_year()
         press("Ctrl+A")
         press("1")
         poll(lambda: ax.text(w.birth_year) == "1")
@@ -308,11 +304,7 @@ class Checks:
     def step(self, key):
         if key not in ("Up", "Down"):
             return self.unknown("step", key)
-        w = self.window
-        open_page(w, 1)
-        self.pick_era("西暦")
-        e2e.click(*ax.centre(w.birth_year))
-        poll(lambda: ax.focused(w.birth_year))
+        w = self.focus_birth_year()
         before = int(ax.text(w.birth_year))
         press(key)
         expected = str(before + (1 if key == "Up" else -1))
@@ -356,6 +348,16 @@ class Checks:
 
     def grid_has_focus(self):
         return ax.focused(self.window.grid) or any(ax.focused(c) for c in ax.children(self.window.grid))
+
+    def focus_birth_year(self):
+        """The age page with 西暦 chosen and the focus in 誕生日 年, clicked
+        with the pointer; returns the window."""
+        w = self.window
+        open_page(w, 1)
+        self.pick_era("西暦")
+        e2e.click(*ax.centre(w.birth_year))
+        poll(lambda: ax.focused(w.birth_year))
+        return w
 
     def pick_era(self, label):
         self.window.pick_era(label)
