@@ -116,10 +116,16 @@ def age_change(report, window, date):
 
     # Typed as a Japanese input method in full-width mode sends them. xdotool
     # types a character missing from the keyboard map through a key it maps
-    # for the moment, and the last such key may be read after the map is put
-    # back: a refused x after the digits keeps them clear of that.
+    # for the moment, and a key the program reads late (a loaded machine) may
+    # be read after the map has changed again: each digit goes alone, with a
+    # refused x after it and time before the map is put back, and the next
+    # only once the field shows it.
     e2e.keys("ctrl+a")
-    e2e.type_text("１９８５x")
+    typed = ""
+    for digit, ascii_digit in zip("１９８５", "1985"):
+        e2e.run(["xdotool", "type", "--delay", "200", digit + "x"])
+        typed += ascii_digit
+        poll(lambda: ax.text(window.birth_year) == typed)
     born_1985 = ("西暦 1985 年", f"年齢 {date.year - 1985}才0ヶ月", "丑", "")
     report.equal("full-width digits １９８５ give the birth year 1985 (Panel5, 6, 7, 9)",
                  poll_equal(window.results, born_1985), born_1985)
