@@ -13,7 +13,7 @@ QString DesktopFileName() { return QStringLiteral(CALENDAR_APP_ID); }
 
 namespace {
 
-// One drawn size as icon_pixels wrote it (width, height, premultiplied ARGB
+// One drawn size as tools/icon_pixels wrote it (width, height, premultiplied ARGB
 // rows); a null image if the resource is not of that shape.
 QImage IconImage(const QString& resourcePath) {
   const QByteArray bytes = QResource(resourcePath).uncompressedData();

@@ -15,12 +15,14 @@ constexpr year_month_day Ymd(int y, unsigned m, unsigned d) {
 }
 
 // The law in force from 1973-04-12 gives the Monday after a holiday on a
-// Sunday; the one in force from 2007-01-01 the first day after it that is
-// not a national holiday.
+// Sunday; the amendment in force from 2007-01-01 the first day after it that
+// is not a national holiday.
 constexpr year_month_day kSubstituteFrom = Ymd(1973, 4, 12);
 constexpr year_month_day kSubstituteToNextFreeDayFrom = Ymd(2007, 1, 1);
-// The day between two national holidays, in force from 1985-12-27.
+// The day between two national holidays, in force from 1985-12-27; up to
+// 2006 never a Sunday, a condition the same amendment dropped.
 constexpr year_month_day kBetweenHolidaysFrom = Ymd(1985, 12, 27);
+constexpr year_month_day kBetweenHolidaysAlsoOnSundayFrom = Ymd(2007, 1, 1);
 
 bool InRules(year_month_day date) {
   return date >= kFirstHolidayRuleDay && date <= kLastHolidayRuleDay;
@@ -41,13 +43,17 @@ unsigned EquinoxDay(int y, double base1900, double base1980) {
   return static_cast<unsigned>(base + 0.242194 * since - leapDays);
 }
 
-// The one-time holidays, each made by a law of its own, named by that law.
+// The one-time holidays, each made by a law of its own, each named as its law
+// names the day, word for word: "X の行われる日" (the day X is held) for
+// the ceremonies, and "天皇の即位の日" for 2019-05-01. Only that form fits
+// all six (2019-05-01's law names a day, no ceremony), and like the law's
+// own holidays (元日, 成人の日 …) each name is then the name of a day.
 const std::string& OneTimeHoliday(year_month_day date) {
   static const std::string none;
-  if (date == Ymd(1959, 4, 10)) return "皇太子明仁親王の結婚の儀"_sj;
-  if (date == Ymd(1989, 2, 24)) return "昭和天皇の大喪の礼"_sj;
-  if (date == Ymd(1990, 11, 12)) return "即位礼正殿の儀"_sj;
-  if (date == Ymd(1993, 6, 9)) return "皇太子徳仁親王の結婚の儀"_sj;
+  if (date == Ymd(1959, 4, 10)) return "皇太子明仁親王の結婚の儀の行われる日"_sj;
+  if (date == Ymd(1989, 2, 24)) return "昭和天皇の大喪の礼の行われる日"_sj;
+  if (date == Ymd(1990, 11, 12)) return "即位礼正殿の儀の行われる日"_sj;
+  if (date == Ymd(1993, 6, 9)) return "皇太子徳仁親王の結婚の儀の行われる日"_sj;
   if (date == Ymd(2019, 5, 1)) return "天皇の即位の日"_sj;
   if (date == Ymd(2019, 10, 22)) return "即位礼正殿の儀の行われる日"_sj;
   return none;
@@ -143,12 +149,14 @@ bool IsSubstituteHoliday(year_month_day date) {
   return false;
 }
 
-// A day that is no Sunday and no national holiday, between two national
-// holidays.
+// A day that is no national holiday, between two national holidays. Up to
+// 2006 the law also left out Sundays and substitute holidays (HolidayName
+// gives 振替休日 first); from 2007 it leaves out only the national holidays.
 bool IsBetweenHolidays(year_month_day date) {
-  if (date < kBetweenHolidaysFrom) return false;
+  if (date < kBetweenHolidaysFrom || IsNationalHoliday(date)) return false;
   const sys_days day{date};
-  return !IsSunday(day) && IsNationalHoliday(year_month_day{day - days{1}}) &&
+  if (date < kBetweenHolidaysAlsoOnSundayFrom && IsSunday(day)) return false;
+  return IsNationalHoliday(year_month_day{day - days{1}}) &&
          IsNationalHoliday(year_month_day{day + days{1}});
 }
 

@@ -20,13 +20,14 @@ inline constexpr std::chrono::year_month_day kLastHolidayRuleDay{
     std::chrono::year{2099}, std::chrono::December, std::chrono::day{31}};
 
 // The day of March of the vernal equinox (春分日) in Japan for years 1900 to
-// 2099 (20 or 21; 19 in some years before 1960 and after 2090), by the
-// formula the National Astronomical Observatory's dates follow. Years from
-// 2027 on are a forecast: each year's days are announced in the February
-// before. Other years return 0.
+// 2099, by the formula the National Astronomical Observatory's dates follow:
+// 20 or 21, but 22 in 1903, 1907 … 1923 (every fourth year) and 19 in 2092
+// and 2096. Other years return 0. The observatory announces each year's
+// equinox days in the February before, so the days of every year after the
+// last one announced are a forecast, which a rare year may miss.
 unsigned VernalEquinoxDay(std::chrono::year year);
-// The day of September of the autumnal equinox (秋分日), as above (22, 23 or
-// 24).
+// The day of September of the autumnal equinox (秋分日), as above: 22, 23 or
+// 24.
 unsigned AutumnalEquinoxDay(std::chrono::year year);
 
 // The name of the national holiday (国民の祝日) the law gives a day, or of a

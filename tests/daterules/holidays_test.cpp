@@ -31,14 +31,15 @@ std::string Name(year_month_day date) { return text::SjisToUtf8(daterules::Holid
 
 // The data set's name for a day in the law's words. The data set writes the
 // derived kinds as "休日" (for 国民の休日) and "<holiday> 振替休日", and the
-// one-time holidays in short forms; the law names them as below.
+// one-time holidays by their ceremonies or as "休日（祝日扱い）"; their laws
+// name the days as below.
 std::string LawName(const std::string& date, const std::string& dataSetName) {
   static const std::map<std::string, std::string> kOneTime = {
-      {"1989-02-24", "昭和天皇の大喪の礼"},          // data set: 大喪の礼
-      {"1990-11-12", "即位礼正殿の儀"},              // the same
-      {"1993-06-09", "皇太子徳仁親王の結婚の儀"},    // data set: 結婚の儀
-      {"2019-05-01", "天皇の即位の日"},              // data set: 休日（祝日扱い）
-      {"2019-10-22", "即位礼正殿の儀の行われる日"},  // data set: 休日（祝日扱い）
+      {"1989-02-24", "昭和天皇の大喪の礼の行われる日"},        // data set: 大喪の礼
+      {"1990-11-12", "即位礼正殿の儀の行われる日"},            // data set: 即位礼正殿の儀
+      {"1993-06-09", "皇太子徳仁親王の結婚の儀の行われる日"},  // data set: 結婚の儀
+      {"2019-05-01", "天皇の即位の日"},                        // data set: 休日（祝日扱い）
+      {"2019-10-22", "即位礼正殿の儀の行われる日"},            // data set: 休日（祝日扱い）
       // The data set adds the name it had from 2020; in 2019 it was still
       // 体育の日.
       {"2019-10-14", "体育の日"},  // data set: 体育の日（スポーツの日）
@@ -190,15 +191,15 @@ const HolidayCase kHolidayCases[] = {
     {"kokumin September 2032", 2032, 9, 21, "国民の休日"},
     {"kokumin September 2049", 2049, 9, 21, "国民の休日"},
     // The one-time holidays, and the days they put between two holidays.
-    {"wedding 1959", 1959, 4, 10, "皇太子明仁親王の結婚の儀"},
-    {"funeral 1989", 1989, 2, 24, "昭和天皇の大喪の礼"},
-    {"enthronement ceremony 1990", 1990, 11, 12, "即位礼正殿の儀"},
-    {"wedding 1993", 1993, 6, 9, "皇太子徳仁親王の結婚の儀"},
+    {"wedding 1959", 1959, 4, 10, "皇太子明仁親王の結婚の儀の行われる日"},
+    {"funeral 1989", 1989, 2, 24, "昭和天皇の大喪の礼の行われる日"},
+    {"enthronement ceremony 1990", 1990, 11, 12, "即位礼正殿の儀の行われる日"},
+    {"wedding 1993", 1993, 6, 9, "皇太子徳仁親王の結婚の儀の行われる日"},
     {"enthronement 2019", 2019, 5, 1, "天皇の即位の日"},
     {"kokumin 2019 April 30", 2019, 4, 30, "国民の休日"},
     {"kokumin 2019 May 2", 2019, 5, 2, "国民の休日"},
     {"enthronement ceremony 2019", 2019, 10, 22, "即位礼正殿の儀の行われる日"},
-    // The equinox days, after 2026 a forecast.
+    // The equinox days by the formula, also in years not yet announced.
     {"shunbun 2027", 2027, 3, 21, "春分の日"},
     {"shunbun 2092 on the 19th", 2092, 3, 19, "春分の日"},
     {"shubun 2099", 2099, 9, 23, "秋分の日"},

@@ -115,7 +115,8 @@ def open_page(window, page):
 # The table: the one list of the window's keys.
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "platform", "system", "keys.tsv")
 
-XDOTOOL_NAMES = {"Page Up": "Prior", "Page Down": "Next", "Enter": "KP_Enter", "Space": "space"}
+XDOTOOL_NAMES = {"Page Up": "Prior", "Page Down": "Next", "Enter": "KP_Enter", "Space": "space", "+": "plus",
+                 "-": "minus"}
 
 
 def table_rows():
@@ -135,8 +136,13 @@ def table_rows():
 
 
 def press(key):
-    """Presses one key of the table as the user does, through the X server."""
-    *modifiers, name = key.split("+")
+    """Presses one key as the user does, through the X server: a key of the
+    table ("Ctrl+Page Up"), a character ("5", "+"), or either with modifiers
+    ("Ctrl++")."""
+    if key.endswith("+"):  # the + key itself, alone or after its modifiers
+        modifiers, name = key[:-1].split("+")[:-1], "+"
+    else:
+        *modifiers, name = key.split("+")
     name = XDOTOOL_NAMES.get(name, name)
     if modifiers and len(name) == 1:
         name = name.lower()  # Ctrl+Q: the q key with Ctrl held

@@ -4,8 +4,8 @@ group presses keys (tests/e2e/keys.py runs these after the key table):
 - a first digit typed over the selected base year makes it 2000, and so
   does any other text outside 1900-9999; Up and one digit overwritten change
   it;
-- $ and x cannot be typed into a number field, and hexadecimal pasted
-  ($7C8, 0x7C8) is read;
+- $ and x cannot be typed into a number field, + can (as the sign), and
+  hexadecimal pasted ($7C8, 0x7C8) is read;
 - under LC_TIME=en_US.UTF-8 the grid's header and the date text Return makes
   both take English weekday names.
 """
@@ -58,6 +58,12 @@ def typing(report, program_path):
         press("Return")  # refused too; its handling shows the keys before it were handled
         report.equal("typing: $ and x cannot be typed into a number field",
                      poll_equal(lambda: ax.text(w.birth_year), before), before)
+        press("Ctrl+A")
+        for key in "+1992":
+            press(key)
+        expected = ("+1992", "西暦 1992 年")
+        report.equal("typing: + can be typed into a number field, as the sign (+1992 gives 西暦 1992 年)",
+                     poll_equal(lambda: (ax.text(w.birth_year), w.western_year.name), expected), expected)
         for pasted, value in (("$7C8", 1992), ("0x7C8", 1992)):
             owner = offer_clipboard(pasted)
             press("Ctrl+A")

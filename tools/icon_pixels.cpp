@@ -1,7 +1,7 @@
 // Build tool: turns an icon PNG into the pixels the program shows, so that the
 // program makes its window icon without Qt's image reader, whose first use
-// loads every image-format plugin installed (about 1.4 ms of start-up here,
-// against 0.1 ms for the ready pixels).
+// loads every image-format plugin installed (what that costs at start-up is in
+// bench/README.md).
 //
 //   usage: icon_pixels IN.png OUT
 //
