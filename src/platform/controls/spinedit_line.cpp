@@ -108,6 +108,9 @@ void SpinEditLine::inputMethodEvent(QInputMethodEvent* e) {
     return;
   }
   e->accept();
+  // What the input method sends while it is told to drop a composition
+  // (fcitx5's Qt plugin commits it then, at once) is that composition.
+  if (resetting_) return;
   const QString& preedit = e->preeditString();
   const QString& commit = e->commitString();
   const bool replaces = e->replacementLength() > 0;
@@ -186,7 +189,9 @@ void SpinEditLine::EndCompositionForWrite() {
   EndComposition(/*forCommit=*/false);
   Last().ended = true;
   end(false);
+  resetting_ = true;
   QGuiApplication::inputMethod()->reset();
+  resetting_ = false;
 }
 
 void SpinEditLine::Quietly(QInputMethodEvent& e) {

@@ -48,8 +48,9 @@ class SpinEditLine : public QLineEdit {
   bool Composing() const { return composing_; }
   // The field writes while a composition is open (an arrow button, a reset
   // rule, the program): the composition ends untyped and the input method is
-  // told so (as QLineEdit tells it), so that it does not commit it later. The
-  // field shows the written text, caret at the end.
+  // told so (as QLineEdit tells it), so that it does not commit it later; what
+  // it sends back meanwhile is not typed. The field shows the written text,
+  // caret at the end.
   void EndCompositionForWrite();
 
  protected:
@@ -92,6 +93,7 @@ class SpinEditLine : public QLineEdit {
   int from_ = 0;            // the span the composition replaces: [from_, to_)
   int to_ = 0;
   bool lastEventEmpty_ = false;  // the last input-method event had no preedit or commit
+  bool resetting_ = false;       // the input method is being told to drop a composition
 };
 
 }  // namespace platform
