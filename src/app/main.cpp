@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
   if (const auto status = platform::AnswerCommandLine(argc, argv)) return *status;
   // Qt reads its options wherever they stand; after "--" there are none.
   platform::EndArgumentsAtOptionsEnd(argc, argv);
+  // A -visual id the X screen lacks would crash Qt's X11 platform.
+  if (const auto status = platform::RefuseUnknownVisual(argc, argv)) return *status;
   const auto application = platform::StartApplication(argc, argv);
   InstallIdentity();
   platform::InstallAppearance();

@@ -132,6 +132,15 @@ std::string Quoted(const QString& s) {
   return out + "\"";
 }
 
+// A paste as the field takes it: full-width digits (U+FF10 to U+FF19) are
+// the ASCII ones, everything else stays.
+QString AsPasted(QString pasted) {
+  for (QChar& c : pasted) {
+    if (c >= QChar(0xFF10) && c <= QChar(0xFF19)) c = QChar(u'0' + (c.unicode() - 0xFF10));
+  }
+  return pasted;
+}
+
 // The edit's text once `inserted` replaces its selection or goes in at the
 // caret; nothing when the edit's length limit would cut it.
 std::optional<QString> AfterInsert(const QLineEdit* edit, const QString& inserted) {
@@ -252,7 +261,7 @@ std::string RandomWalk::ReplaceAll(Field& field) {
       const QString pasted = PasteText();
       QApplication::clipboard()->setText(pasted);
       Paste(editor, Chance(30));
-      typed = platform::FromQString(pasted);
+      typed = platform::FromQString(AsPasted(pasted));
       what += "paste " + Quoted(pasted);
       break;
     }
@@ -278,7 +287,7 @@ std::string RandomWalk::PasteAtCaret(Field& field) {
   if (Chance(50)) QTest::keyClick(editor, OneOf(moves));
   const QString pasted = PasteText();
   QApplication::clipboard()->setText(pasted);
-  const auto typed = AfterInsert(editor, pasted);
+  const auto typed = AfterInsert(editor, AsPasted(pasted));
   Paste(editor, Chance(30));
   const std::string what = std::string(field.name) + " paste " + Quoted(pasted);
   if (typed) ExpectSettled(field, *typed, what.c_str());

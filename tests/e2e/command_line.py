@@ -4,7 +4,8 @@ standard output with status 0 and touch no file (traced with strace), in an
 empty, a read-only and a removed current directory; an unknown option is one
 line on standard error with status 2. Qt's own -platform still reaches Qt,
 and so does -visual ID (on the group's X display: the window is made with
-that visual); a lone -- ends the options, so that nothing after it reaches
+that visual), while an id the screen does not have is refused in one line
+with status 2; a lone -- ends the options, so that nothing after it reaches
 the program or Qt as one. Without a display the program says so in one line
 with status 1; a platform plugin that cannot be found gives Qt's own reason,
 with status 1 too. The launcher calendar-ja, when it is installed beside the
@@ -24,6 +25,10 @@ import e2e
 from e2e import Report
 
 UNKNOWN = "Calendar: unknown option --frob (Calendar --help lists the options)\n"
+def unknown_visual(value):
+    return f"Calendar: -visual {value} names no visual of the X display's screen (xdpyinfo lists them)\n"
+
+
 NO_DISPLAY = ("Calendar: no display is available (DISPLAY and WAYLAND_DISPLAY are unset or cannot be opened); "
               "run it from a desktop session.\n")
 # A file system call that makes or writes something: opened for writing or
@@ -192,6 +197,17 @@ def x11_visual(report, program):
     if not report.check("-visual: the X display offers a second 24-bit TrueColor visual", others,
                         f"visuals {visuals}, default {default}"):
         return
+    # An id the screen lacks (Qt's X11 platform once crashed on it), or one
+    # that is no number, is refused before Qt is given it: one line, status
+    # 2, no window. Run with the group's display, as a user runs it.
+    for option, value in (("-visual", "12345"), ("--visual", "0x20"), ("-visual", "foo")):
+        try:
+            status, out, err = run([program, option, value], e2e.fresh_directory("bad-visual"), dict(os.environ))
+        except subprocess.TimeoutExpired:
+            status, out, err = "still running after 30 s (a window was made)", "", ""
+        report.check(f"{option} {value} (no visual of the screen): one line on standard error, status 2",
+                     status == 2 and out == "" and err == unknown_visual(value),
+                     f"status {status}, stdout {out!r}, stderr {err!r}")
     visual = others[-1]
     with e2e.Program(program, e2e.fresh_directory("visual"), args=["-visual", visual]) as started:
         window = e2e.poll(lambda: e2e.main_window(started.pid), e2e.WINDOW_TIMEOUT)

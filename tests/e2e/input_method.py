@@ -27,6 +27,11 @@ each; the letter a committed into the date field (Edit1) shows which mode is
 on (あ or a). In hiragana the date field also takes the input method's
 converted text (にほん → 日本), and コピー puts it on the clipboard as it is.
 
+A composition the user no longer sees (hidden_composition.py): in
+hiragana, a digit composed over a field and its up arrow pressed; then,
+with fcitx5 stopped, the same and the focus moved during a composition
+under IBus with mozc (ibus-daemon as nobody, QT_IM_MODULE=ibus).
+
 usage: input_method.py PROGRAM   (on a display from tests/e2e/run, no bus)
 """
 
@@ -39,6 +44,7 @@ import time
 
 import ax
 import e2e
+import hidden_composition
 from e2e import Report, poll, poll_equal
 from screen_reader import Window
 
@@ -299,11 +305,42 @@ def main():
                 date_field(report, mode, letter, window, typist)
                 window.open_tab("年齢計算", window.birth_year)
                 numbers(report, mode, window, typist)
+                if initial_mode == "Hiragana":
+                    hidden_composition.arrow(report, "fcitx5", fields(window),
+                                             lambda field, start: (fill(typist, field, start),
+                                                                   typist.input_method(True)))
                 report.check(f"{mode}: the program is still running", program.alive(),
                              f"its output: {program.output()!r}")
+        ibus(report, nobody)
     finally:
         nobody.stop()
     report.finish()
+
+
+def ibus(report, nobody):
+    """The hidden-composition checks under IBus with mozc, fcitx5 stopped."""
+    if nobody.fcitx is not None:
+        nobody.fcitx.stop()
+        nobody.fcitx = None
+    daemon = hidden_composition.IBus(nobody)
+    try:
+        if not report.check("IBus with mozc starts as nobody", daemon.ready(),
+                            f"engine {daemon.engine()!r}, its output: {daemon.daemon.output()!r}"):
+            return
+        directory = nobody.make("calendar-ibus", 0o755)
+        with nobody.start(nobody.program, [], cwd=directory, japanese_dates=True,
+                          env={"QT_IM_MODULE": "ibus", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}) as program:
+            app = ax.registered_application(report, program, "IBus: the program shows itself on the "
+                                            "accessibility bus")
+            if not app or not poll(lambda: ax.shown_window(app), e2e.WINDOW_TIMEOUT):
+                return
+            window = poll(lambda: Window(app))
+            window.open_tab("年齢計算", window.birth_year)
+            hidden_composition.arrow(report, "IBus", fields(window), hidden_composition.composed_fill)
+            hidden_composition.ibus_focus_moves(report, fields(window))
+            report.check("IBus: the program is still running", program.alive(), f"its output: {program.output()!r}")
+    finally:
+        daemon.stop()
 
 
 if __name__ == "__main__":

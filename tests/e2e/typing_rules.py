@@ -5,7 +5,9 @@ group presses keys (tests/e2e/keys.py runs these after the key table):
   does any other text outside 1900-9999; Up and one digit overwritten change
   it;
 - $ and x cannot be typed into a number field, + can (as the sign), and
-  hexadecimal pasted ($7C8, 0x7C8) is read;
+  hexadecimal pasted ($7C8, 0x7C8) is read; full-width digits pasted
+  (１９８５, as an input method types them into other programs) are the
+  ASCII digits;
 - under LC_TIME=en_US.UTF-8 the grid's header and the date text Return makes
   both take English weekday names.
 """
@@ -64,11 +66,11 @@ def typing(report, program_path):
         expected = ("+1992", "西暦 1992 年")
         report.equal("typing: + can be typed into a number field, as the sign (+1992 gives 西暦 1992 年)",
                      poll_equal(lambda: (ax.text(w.birth_year), w.western_year.name), expected), expected)
-        for pasted, value in (("$7C8", 1992), ("0x7C8", 1992)):
+        for pasted, shown, value in (("$7C8", "$7C8", 1992), ("0x7C8", "0x7C8", 1992), ("１９８５", "1985", 1985)):
             owner = offer_clipboard(pasted)
             press("Ctrl+A")
             e2e.keys("ctrl+v")
-            expected = (pasted, f"西暦 {value} 年")
+            expected = (shown, f"西暦 {value} 年")
             report.equal(f"typing: {pasted} pasted into 誕生日 年 is read as {value}",
                          poll_equal(lambda: (ax.text(w.birth_year), w.western_year.name), expected), expected)
             owner.kill()

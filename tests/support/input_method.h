@@ -2,6 +2,8 @@
 // whole text to the widget. (QTest::keyClicks cannot type text outside ASCII.)
 // A composition is sent as an input method sends it: the preedit as it grows,
 // then a commit (which clears the preedit) or an empty preedit (cancelled).
+// An empty event is also what IBus's Qt plugin sends when the input method
+// hides its preedit.
 #pragma once
 
 #include <QApplication>
@@ -26,6 +28,28 @@ inline void Preedit(QWidget* target, const QString& text) {
       {QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1, QVariant()},
   };
   QInputMethodEvent event(text, attributes);
+  QApplication::sendEvent(target, &event);
+}
+
+// A preedit that replaces `length` characters of the field's text from
+// `start` (counted from the caret, as Qt counts them): a reconversion, or a
+// deletion while composing.
+inline void PreeditReplacing(QWidget* target, const QString& text, int start, int length) {
+  QTextCharFormat underlined;
+  underlined.setFontUnderline(true);
+  const QList<QInputMethodEvent::Attribute> attributes{
+      {QInputMethodEvent::TextFormat, 0, static_cast<int>(text.size()), underlined},
+      {QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1, QVariant()},
+  };
+  QInputMethodEvent event(text, attributes);
+  event.setCommitString(QString(), start, length);
+  QApplication::sendEvent(target, &event);
+}
+
+// A commit (possibly empty) that replaces `length` characters from `start`.
+inline void CommitReplacing(QWidget* target, const QString& text, int start, int length) {
+  QInputMethodEvent event;
+  event.setCommitString(text, start, length);
   QApplication::sendEvent(target, &event);
 }
 

@@ -14,16 +14,23 @@
 //   directly, so their errors go to the writer. No exception returns to Qt.
 // - Typed characters other than digits, "+", "-", the locale's decimal
 //   separator and control characters are refused with a beep, as is Enter.
-//   Full-width digits ０ to ９, typed or committed by an input method, are
-//   taken as the ASCII digits. Pasted text is taken as it is.
+//   Full-width digits ０ to ９, typed, committed by an input method, pasted or
+//   dropped, are taken as the ASCII digits. Pasted text is otherwise taken as
+//   it is.
 // - Text composed by an input method is typed only when it is committed:
 //   while the preedit is shown nothing is reported, whatever Qt does to the
-//   text meanwhile. At the commit the field has its text and selection from
-//   before the composition, and each committed character is then taken as a
-//   key press of it (one report per character, refused ones beeped), so the
-//   reactions run keystroke by keystroke as without an input method. A
-//   cancelled composition leaves the field as it was; a write or leaving the
-//   field ends one.
+//   text meanwhile, and a replacement range that comes with the preedit
+//   (a reconversion, a deletion) only widens the span the composition
+//   replaces. At the commit the field has its text and selection from before
+//   the composition, the span selected, and each committed character is then
+//   taken as a key press of it (one report per character; refused ones, and
+//   any control character, beeped), so the reactions run keystroke by
+//   keystroke as without an input method. A cancelled composition leaves the
+//   field as it was; leaving the field ends one untyped, and so does a write
+//   (an arrow step, a reset rule, the program), which also tells the input
+//   method, so that it never commits that composition later. An input method
+//   that delivers an ended composition again (IBus does, see SpinEditLine) is
+//   not typed twice.
 // - Up/Down keys step once per press (auto-repeat included); the arrow buttons
 //   step on release over the arrow and, held, after 400 ms and then every
 //   100 ms. The buttons never keep the focus: pressing one puts the focus in

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "platform/system/application.h"
 #include "platform/system/keys.h"
@@ -43,26 +44,42 @@ bool StartsWithOneOf(std::string_view name, const std::string_view (&prefixes)[N
   return false;
 }
 
+CommandLine Asking(CommandLine::Request request, std::string unknownOption = {}) {
+  CommandLine line;
+  line.request = request;
+  line.unknownOption = std::move(unknownOption);
+  return line;
+}
+
 }  // namespace
 
 CommandLine ReadCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  line.optionsEnd = argc;
   for (int i = 1; i < argc; ++i) {
     if (argv[i] == nullptr) continue;
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") return {CommandLine::Request::Help, {}};
-    if (arg == "--version") return {CommandLine::Request::Version, {}};
-    if (arg == "--") return {CommandLine::Request::Run, {}, i};
+    if (arg == "--help" || arg == "-h") return Asking(CommandLine::Request::Help);
+    if (arg == "--version") return Asking(CommandLine::Request::Version);
+    if (arg == "--") {
+      line.optionsEnd = i;
+      return line;
+    }
     if (arg.size() < 2 || arg[0] != '-') continue;  // not an option ("-" included)
     // Qt takes "--x" for "-x".
     const std::string_view name = arg.substr(arg[1] == '-' ? 2 : 1);
     if (OneOf(name, kQtOptionsWithValue)) {
-      ++i;  // its value, whatever it reads
+      // Its value, whatever it reads; Qt reads one only where there is one.
+      if (++i >= argc || argv[i] == nullptr) continue;
+      if (name == "visual") line.visual = argv[i];
+      if (name == "display") line.display = argv[i];
+      if (name == "platform") line.platform = argv[i];
       continue;
     }
     if (OneOf(name, kQtFlags) || StartsWithOneOf(name, kQtOptionsWithEquals)) continue;
-    return {CommandLine::Request::UnknownOption, std::string(arg)};
+    return Asking(CommandLine::Request::UnknownOption, std::string(arg));
   }
-  return {CommandLine::Request::Run, {}, argc};
+  return line;
 }
 
 void EndArgumentsAtOptionsEnd(int& argc, char** argv) {

@@ -25,6 +25,11 @@ struct CommandLine {
   // none), so the count of arguments Qt is to see, the program's name
   // included.
   int optionsEnd = 0;
+  // For Run: the values of the last -visual, -display and -platform (or the
+  // same with two dashes) before the options end, as Qt reads them.
+  std::optional<std::string> visual;
+  std::optional<std::string> display;
+  std::optional<std::string> platform;
 };
 
 // The request the arguments make; the first of --help, --version or an

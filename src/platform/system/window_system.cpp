@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/system/application.h"
+#include "platform/system/x11.h"
 
 namespace platform {
 namespace {
@@ -111,6 +112,51 @@ std::string NoDisplayMessage(const std::string& programName) {
   return programName +
          ": no display is available (DISPLAY and WAYLAND_DISPLAY are unset or cannot be opened); "
          "run it from a desktop session.";
+}
+
+bool X11TriedFirst(const EnvironmentReader& environment, const CommandLine& line) {
+  const std::string chosen = line.platform ? *line.platform : environment("QT_QPA_PLATFORM");
+  if (chosen.empty()) return true;
+  // "name[:arguments][;name…]": Qt tries the names in order.
+  const std::string first = chosen.substr(0, chosen.find(';'));
+  return first.substr(0, first.find(':')) == "xcb";
+}
+
+std::optional<std::uint32_t> VisualId(const std::string& value) {
+  bool ok = false;
+  const uint id = QByteArray::fromStdString(value).toUInt(&ok, 0);
+  if (!ok) return std::nullopt;
+  return static_cast<std::uint32_t>(id);
+}
+
+std::string UnknownVisualLine(const std::string& programName, const std::string& value) {
+  return programName + ": -visual " + value +
+         " names no visual of the X display's screen (xdpyinfo lists them)";
+}
+
+std::optional<int> RefuseUnknownVisual(int argc, const char* const* argv) {
+  const CommandLine line = ReadCommandLine(argc, argv);
+  if (line.request != CommandLine::Request::Run || !line.visual) return std::nullopt;
+  const EnvironmentReader environment = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value ? value : "");
+  };
+  if (!X11TriedFirst(environment, line)) return std::nullopt;
+  const std::optional<std::uint32_t> id = VisualId(*line.visual);
+  // A value that is no number names no visual either; Qt would quietly use
+  // the default one.
+  const std::optional<bool> found =
+      X11ScreenHasVisual(line.display ? line.display->c_str() : nullptr, id ? *id : 0);
+  if (!found) return std::nullopt;  // no display: Qt says so itself
+  if (id && *found) return std::nullopt;
+  const std::string message =
+      UnknownVisualLine(
+          ApplicationTitle(argc > 0 && argv[0] != nullptr && *argv[0] != '\0' ? argv[0]
+                                                                              : "Calendar"),
+          *line.visual) +
+      "\n";
+  std::fputs(message.c_str(), stderr);
+  return 2;
 }
 
 std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {

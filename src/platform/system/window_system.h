@@ -15,9 +15,13 @@
 #pragma once
 
 #include <QApplication>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/system/command_line.h"
 
 namespace platform {
 
@@ -39,6 +43,30 @@ std::string NoDisplayMessage(const std::string& programName);
 // opened, as its X11 platform ("could not connect to display …") and its
 // Wayland platform ("Failed to create wl_display …") say it.
 bool SaysNoDisplay(const QString& message);
+
+// Whether Qt is to try X11 first: the user chose no platform (QT_QPA_PLATFORM
+// empty and no -platform before the options end; Qt's own choice is X11, and
+// so is the program's in a Wayland session with an X display), or chose one
+// whose first entry is xcb.
+bool X11TriedFirst(const EnvironmentReader& environment, const CommandLine& line);
+
+// The visual id a -visual value names, read as Qt's X11 platform reads it
+// (decimal, 0x hexadecimal or 0 octal, blanks around it ignored); nothing when
+// it is no such number.
+std::optional<std::uint32_t> VisualId(const std::string& value);
+
+// The line refusing a -visual value that names no visual of the screen,
+// program name first.
+std::string UnknownVisualLine(const std::string& programName, const std::string& value);
+
+// Qt's X11 platform makes every window with the visual -visual ID names, and
+// crashes (SIGSEGV) when the screen has no such visual. Before Qt is given
+// it, the value is checked against the visuals of the screen the X display
+// opens on (-display NAME, else DISPLAY); a value that names none of them is
+// refused with UnknownVisualLine on standard error and status 2, as an
+// unknown option is. Nothing is checked without -visual, when X11 is not
+// tried first, or when the display cannot be opened (Qt then says why).
+std::optional<int> RefuseUnknownVisual(int argc, const char* const* argv);
 
 // Makes the application object on the chosen platform (see above). Sets
 // NO_AT_BRIDGE=1 when it is unset, so that GTK, if a platform theme loads it,

@@ -172,8 +172,35 @@ void RequestX11FramePosition(QWidget& window, QPoint frameTopLeft) {
   xcb_flush(connection);
 }
 
+std::optional<bool> X11ScreenHasVisual(const char* displayName, std::uint32_t id) {
+  int screenNumber = 0;
+  xcb_connection_t* connection = xcb_connect(displayName, &screenNumber);
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    return std::nullopt;
+  }
+  bool found = false;
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
+  if (screens.rem > 0) {
+    for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(screens.data);
+         depths.rem > 0 && !found; xcb_depth_next(&depths)) {
+      for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data);
+           visuals.rem > 0; xcb_visualtype_next(&visuals)) {
+        if (visuals.data->visual_id == id) {
+          found = true;
+          break;
+        }
+      }
+    }
+  }
+  xcb_disconnect(connection);
+  return found;
+}
+
 #else
 
+std::optional<bool> X11ScreenHasVisual(const char*, std::uint32_t) { return std::nullopt; }
 void SetX11IconName(QWidget&, const QString&) {}
 void WatchX11FrameExtents(QWidget&, std::function<void()>) {}
 void RequestX11FramePosition(QWidget&, QPoint) {}

@@ -14,13 +14,18 @@
 // mapped and kept on the screen by the window manager, the move still on its
 // way); RequestX11FramePosition sends the request all the same.
 //
+// Before Qt starts, X11ScreenHasVisual asks an X display of its own whether
+// a visual id names one of its screen's visuals (see RefuseUnknownVisual).
+//
 // On every other platform, and when the program was built without the xcb
-// library, all three do nothing.
+// library, all four do nothing (the last answers nothing).
 #pragma once
 
 #include <QPoint>
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -43,5 +48,11 @@ void WatchX11FrameExtents(QWidget& window, std::function<void()> changed);
 // frame (platform/system/native_pixels.h). Without a window manager nobody reads the
 // request; the window is then where Qt has it.
 void RequestX11FramePosition(QWidget& window, QPoint frameTopLeft);
+
+// Whether the screen that the X display `displayName` opens on (DISPLAY when
+// null; the screen the name gives, as Qt's windows open there) offers the
+// visual `id`, through a connection of its own that is closed again; nothing
+// when the display cannot be opened.
+std::optional<bool> X11ScreenHasVisual(const char* displayName, std::uint32_t id);
 
 }  // namespace platform

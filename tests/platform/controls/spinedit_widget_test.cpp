@@ -1,4 +1,5 @@
-// The number field driven by real key, mouse, input-method and focus events.
+// The number field driven by real key, mouse and focus events (its input
+// method events: spinedit_input_method_test.cpp).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -14,24 +15,16 @@
 
 #include "platform/controls/spinedit.h"
 #include "platform/system/application.h"
-#include "platform/system/environment.h"
+#include "spinedit_fixture.h"
 #include "support/input_method.h"
 #include "text/errors.h"
-#include "text/integer.h"
 
 namespace platform {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-
-// A key typed with a text of its own, as an input method that sends key
-// events gives it (QTest::keyClicks cannot type text beyond ASCII).
-void TypeText(QWidget* target, Qt::Key key, const QString& text) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &release);
-}
+using spinedit_test::SpinEditWidget;
+using spinedit_test::TypeText;
 
 // Counts the key presses that reach a widget.
 class KeyCounter : public QObject {
@@ -43,67 +36,6 @@ class KeyCounter : public QObject {
     if (e->type() == QEvent::KeyPress) ++presses;
     return false;
   }
-};
-
-// A window with an edit before and after the field, so focus can enter and
-// leave it. The field shows `start`; every report is logged with the text the
-// editor showed at that moment.
-class SpinEditWidget : public testing::Test {
- protected:
-  void SetUp() override {
-    SetLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    window.resize(240, 60);
-    before = new QLineEdit(&window);
-    before->setGeometry(0, 0, 60, 25);
-    field = new TSpinEdit(&window);
-    field->setObjectName("SpinEdit1");
-    field->setGeometry(70, 0, 49, 29);
-    after = new QLineEdit(&window);
-    after->setGeometry(130, 0, 60, 25);
-    editor = field->Editor();
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    before->setFocus();
-  }
-
-  void TearDown() override {
-    ResetLocale();
-    SetErrorBox({});
-  }
-
-  // Sets the text silently, then starts logging reports.
-  void Start(const char* text, std::int32_t lowest = 0, std::int32_t highest = 0) {
-    field->SetMinValue(0);
-    field->SetMaxValue(0);
-    field->OnChange = nullptr;
-    shown.clear();
-    if (auto v = text::TryStrToInt(text); v && text::IntToStr(*v) == text) {
-      field->SetValue(*v);
-    } else {
-      // Texts that are not a written value arrive as a paste would.
-      QApplication::clipboard()->setText(QString::fromLatin1(text));
-      editor->selectAll();
-      editor->paste();
-    }
-    ASSERT_EQ(field->Text(), text);
-    field->SetMinValue(lowest);
-    field->SetMaxValue(highest);
-    field->OnChange = [this] { shown.push_back(editor->text().toStdString()); };
-  }
-
-  // Puts the focus in the field with the caret at the end.
-  void FocusAtEnd() {
-    editor->setFocus(Qt::MouseFocusReason);
-    editor->end(false);
-  }
-
-  QWidget window;
-  QLineEdit* before = nullptr;
-  TSpinEdit* field = nullptr;
-  QLineEdit* after = nullptr;
-  QLineEdit* editor = nullptr;
-  std::vector<std::string> shown;  // editor text at each report
 };
 
 TEST_F(SpinEditWidget, Typing) {
@@ -160,44 +92,6 @@ TEST_F(SpinEditWidget, Typing) {
   }
 }
 
-// A Japanese input method in full-width mode: the year 1985 typed key by key,
-// or committed at once, over the whole text; a commit is typed character by
-// character.
-TEST_F(SpinEditWidget, FullWidthDigitsAreTheAsciiDigits) {
-  struct Row {
-    const char* name;
-    std::function<void(QWidget*)> type;
-    std::vector<std::string> reports;
-  };
-  const Row rows[] = {
-      {"typed",
-       [](QWidget* w) {
-         const Qt::Key keys[] = {Qt::Key_1, Qt::Key_9, Qt::Key_8, Qt::Key_5};
-         const QString digits = u"１９８５"_s;
-         for (int i = 0; i < 4; ++i) TypeText(w, keys[i], digits.mid(i, 1));
-       },
-       {"1", "19", "198", "1985"}},
-      {"committed", [](QWidget* w) { CommitText(w, u"１９８５"_s); }, {"1", "19", "198", "1985"}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    Start("2024");
-    FocusAtEnd();
-    editor->selectAll();
-    row.type(editor);
-    EXPECT_EQ(field->Text(), "1985");
-    EXPECT_EQ(field->Value(), 1985);
-    EXPECT_EQ(shown, row.reports);
-  }
-  // Pasted text is not typed: it stays as it is, and is not an integer.
-  Start("2024");
-  QApplication::clipboard()->setText(u"１９８５"_s);
-  editor->selectAll();
-  editor->paste();
-  EXPECT_EQ(editor->text(), u"１９８５"_s);
-  EXPECT_EQ(field->Value(), 0);
-}
-
 TEST_F(SpinEditWidget, DigitOverTheSelectionReplacesIt) {
   Start("2024");
   FocusAtEnd();
@@ -205,165 +99,6 @@ TEST_F(SpinEditWidget, DigitOverTheSelectionReplacesIt) {
   QTest::keyClicks(editor, "7");
   EXPECT_EQ(field->Text(), "7");
   EXPECT_EQ(shown, (std::vector<std::string>{"7"}));
-}
-
-// The rules of the age page's fields that write back while the user types
-// (the fields have no limits, so an empty text reads as 0): a value below
-// `lowest` becomes `below`, one above `highest` becomes `above`.
-struct Reset {
-  std::int32_t lowest, highest, below, above;
-};
-constexpr Reset kMonth{1, 12, 12, 1};  // an empty month is December, 13 is January
-constexpr Reset kDay{1, 31, 31, 1};
-constexpr Reset kBaseYear{1900, 9999, 2000, 2000};
-constexpr Reset kNone{INT32_MIN, INT32_MAX, 0, 0};
-
-// What a field shows and has reported after some input.
-struct Outcome {
-  std::string text;
-  int cursor;
-  std::vector<std::string> reports;
-  bool operator==(const Outcome&) const = default;
-};
-
-void PrintTo(const Outcome& o, std::ostream* out) {
-  *out << '"' << o.text << "\" caret " << o.cursor << " reports";
-  for (const std::string& r : o.reports) *out << " \"" << r << '"';
-}
-
-// A composition ends with each committed character typed as its key: the
-// field's reactions run keystroke by keystroke exactly as for the same keys
-// typed without an input method, and nothing is reported while it composes,
-// also where a reaction would have reset the text the preedit took out.
-TEST_F(SpinEditWidget, ComposedTextIsTypedAtTheCommit) {
-  struct Row {
-    const char* name;
-    const char* start;
-    bool selected;  // the whole text, else the caret at the end
-    Reset reset;
-    const char* keys;
-    std::vector<QString> preedits;
-    QString commit;
-  };
-  const Row rows[] = {
-      {"5 over the selected 12 of a month", "12", true, kMonth, "5", {u"５"_s}, u"５"_s},
-      {"7 over the selected 25 of a day", "25", true, kDay, "7", {u"７"_s}, u"７"_s},
-      {"13 into a month, reset on the second digit",
-       "",
-       false,
-       kMonth,
-       "13",
-       {u"１"_s, u"１３"_s},
-       u"１３"_s},
-      {"1985 over a base year, reset on every digit",
-       "2024",
-       true,
-       kBaseYear,
-       "1985",
-       {u"１"_s, u"１９"_s, u"１９８"_s, u"１９８５"_s},
-       u"１９８５"_s},
-      {"1985 over a birth year",
-       "2000",
-       true,
-       kNone,
-       "1985",
-       {u"１"_s, u"１９"_s, u"１９８"_s, u"１９８５"_s},
-       u"１９８５"_s},
-      {"half-width digits at the caret", "1", false, kNone, "23", {u"2"_s, u"23"_s}, u"23"_s},
-      {"refused characters dropped", "1", false, kNone, "2", {u"２"_s, u"２年"_s}, u"２年"_s},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    const auto begin = [&] {
-      Start(row.start);
-      field->OnChange = [this, reset = row.reset] {
-        shown.push_back(editor->text().toStdString());
-        if (field->Value() < reset.lowest) field->SetValue(reset.below);
-        if (field->Value() > reset.highest) field->SetValue(reset.above);
-      };
-      FocusAtEnd();
-      if (row.selected) editor->selectAll();
-    };
-    const auto outcome = [&] {
-      return Outcome{editor->text().toStdString(), editor->cursorPosition(), shown};
-    };
-
-    begin();
-    QTest::keyClicks(editor, row.keys);
-    const Outcome typed = outcome();
-
-    begin();
-    for (const QString& preedit : row.preedits) {
-      Preedit(editor, preedit);
-      EXPECT_EQ(field->Text(), row.start);
-      EXPECT_TRUE(shown.empty());
-    }
-    CommitText(editor, row.commit);
-    EXPECT_EQ(outcome(), typed);
-    EXPECT_EQ(field->Text(), typed.text);
-  }
-}
-
-// Escape in the input method gives the composition up: the field keeps its
-// text, selection and caret, and reports nothing.
-TEST_F(SpinEditWidget, CancelledCompositionLeavesTheFieldAsItWas) {
-  struct Row {
-    const char* name;
-    int anchor, cursor;  // the selection's fixed end and the caret
-  };
-  const Row rows[] = {
-      {"whole text selected", 0, 4},
-      {"part selected, caret at its start", 3, 1},
-      {"caret inside, nothing selected", 2, 2},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    Start("2024");
-    field->OnChange = [this] {  // the base year's reset
-      shown.push_back(editor->text().toStdString());
-      if (field->Value() < kBaseYear.lowest) field->SetValue(kBaseYear.below);
-    };
-    FocusAtEnd();
-    editor->setSelection(row.anchor, row.cursor - row.anchor);
-    const QString selected = editor->selectedText();
-    Preedit(editor, u"５"_s);
-    Preedit(editor, u"５６"_s);
-    CancelComposition(editor);
-    EXPECT_EQ(editor->text(), QStringLiteral("2024"));
-    EXPECT_EQ(editor->selectedText(), selected);
-    EXPECT_EQ(editor->cursorPosition(), row.cursor);
-    EXPECT_TRUE(shown.empty());
-    // What is typed next goes where it would have gone.
-    field->OnChange = nullptr;
-    QTest::keyClicks(editor, "7");
-    QString expected = u"2024"_s;
-    expected.replace(std::min(row.anchor, row.cursor), selected.size(), u"7"_s);
-    EXPECT_EQ(field->Text(), expected.toStdString());
-  }
-}
-
-// A composition that meets a write, or the field left, ends there: the field
-// shows the core's text, and a commit coming afterwards is typed at the caret.
-TEST_F(SpinEditWidget, WritesAndLeavingEndACompositionUntyped) {
-  Start("12");
-  FocusAtEnd();
-  editor->selectAll();
-  Preedit(editor, u"５"_s);
-  field->SetValue(3);  // an arrow button, say
-  EXPECT_EQ(editor->text(), QStringLiteral("3"));
-  EXPECT_EQ(editor->cursorPosition(), 1);
-  CancelComposition(editor);  // the input method's own reset comes late
-  CommitText(editor, u"４"_s);
-  EXPECT_EQ(field->Text(), "34");
-  EXPECT_EQ(shown, (std::vector<std::string>{"3", "34"}));
-
-  Start("12", 1, 12);
-  FocusAtEnd();
-  editor->selectAll();
-  Preedit(editor, u"５"_s);
-  after->setFocus(Qt::TabFocusReason);
-  EXPECT_EQ(editor->text(), QStringLiteral("12"));
-  EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(SpinEditWidget, RefusedKeysAreNotPassedOn) {

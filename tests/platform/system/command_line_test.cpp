@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -120,6 +121,45 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"-qwindowtitle", "--", "-reverse"},
                                    {"-qwindowtitle", "--", "-reverse"}}),
     RowName{});
+
+// The values of Qt's options the program looks at before Qt starts (the
+// -visual check): the last of each before the options end, with one or two
+// dashes, and nothing for an option left without its value.
+TEST(ReadCommandLine, KeepsTheValuesOfVisualDisplayAndPlatform) {
+  struct Row {
+    const char* name;
+    std::vector<const char*> arguments;
+    std::optional<std::string> visual, display, platform;
+  };
+  const std::vector<Row> rows = {
+      {"none given", {"-reverse"}, {}, {}, {}},
+      {"all three",
+       {"-visual", "0x21", "--display", ":1", "-platform", "xcb"},
+       "0x21",
+       ":1",
+       "xcb"},
+      {"the last one counts", {"-visual", "33", "--visual", "0x22"}, "0x22", {}, {}},
+      {"a value that reads like an option",
+       {"-display", "-visual", "-visual", "12"},
+       "12",
+       "-visual",
+       {}},
+      {"an option at the end has no value", {"-visual"}, {}, {}, {}},
+      {"after a double dash nothing counts", {"--", "-visual", "12345"}, {}, {}, {}},
+      {"another option's value is none of them", {"-qwindowtitle", "-visual"}, {}, {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<const char*> argv = {"/usr/bin/Calendar"};
+    argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
+    const platform::CommandLine line =
+        platform::ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(line.request, Request::Run);
+    EXPECT_EQ(line.visual, row.visual);
+    EXPECT_EQ(line.display, row.display);
+    EXPECT_EQ(line.platform, row.platform);
+  }
+}
 
 TEST(CommandLineTexts, UsageSaysWhatTheProgramIsWhereItsFileLivesAndWhatItReads) {
   const std::string usage = platform::UsageText();

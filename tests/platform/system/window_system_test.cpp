@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/system/x11.h"
 
 namespace {
 
@@ -101,6 +105,70 @@ TEST(NoDisplay, OnlyADisplayThatCannotBeOpenedSaysSo) {
   for (const auto& [message, noDisplay] : rows) {
     EXPECT_EQ(platform::SaysNoDisplay(QString::fromUtf8(message)), noDisplay) << message;
   }
+}
+
+// A -visual id is checked only where Qt is to try X11 first: no platform
+// chosen, or one whose first entry is xcb; -platform wins over the
+// environment, as in Qt.
+TEST(VisualCheck, OnlyWhereX11IsTriedFirst) {
+  struct Row {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    std::vector<const char*> arguments;
+    bool x11;
+  };
+  const std::vector<Row> rows = {
+      {"no choice", {}, {}, true},
+      {"xcb chosen", {{"QT_QPA_PLATFORM", "xcb"}}, {}, true},
+      {"xcb first of two", {{"QT_QPA_PLATFORM", "xcb;wayland"}}, {}, true},
+      {"xcb with arguments", {}, {"-platform", "xcb:nograb"}, true},
+      {"Wayland first", {{"QT_QPA_PLATFORM", "wayland;xcb"}}, {}, false},
+      {"offscreen by argument", {}, {"-platform", "offscreen"}, false},
+      {"the argument over the environment",
+       {{"QT_QPA_PLATFORM", "offscreen"}},
+       {"--platform", "xcb"},
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<const char*> argv = {"/usr/bin/Calendar"};
+    argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
+    const platform::CommandLine line =
+        platform::ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+    const auto environment = [&](const char* name) {
+      const auto found = row.environment.find(name);
+      return found == row.environment.end() ? std::string() : found->second;
+    };
+    EXPECT_EQ(platform::X11TriedFirst(environment, line), row.x11);
+  }
+}
+
+// A -visual value is read as Qt's X11 platform reads it.
+TEST(VisualCheck, VisualIdsReadAsQtReadsThem) {
+  const std::vector<std::pair<const char*, std::optional<std::uint32_t>>> rows = {
+      {"33", 33},
+      {"0x21", 0x21},
+      {"0X21", 0x21},
+      {"041", 041},
+      {" 33 ", 33},
+      {"4294967295", 0xFFFFFFFFU},
+      {"12345", 12345},
+      {"", std::nullopt},
+      {"foo", std::nullopt},
+      {"-1", std::nullopt},
+      {"0x", std::nullopt},
+      {"4294967296", std::nullopt},
+      {"33a", std::nullopt},
+  };
+  for (const auto& [value, id] : rows) EXPECT_EQ(platform::VisualId(value), id) << value;
+  EXPECT_EQ(platform::UnknownVisualLine("Calendar", "12345"),
+            "Calendar: -visual 12345 names no visual of the X display's screen (xdpyinfo lists "
+            "them)");
+}
+
+// Without a display to ask, nothing is refused: Qt gives its own reason.
+TEST(VisualCheck, NoDisplayRefusesNothing) {
+  EXPECT_EQ(platform::X11ScreenHasVisual("unix:/nonexistent/socket:0", 0x21), std::nullopt);
 }
 
 }  // namespace
