@@ -9,7 +9,8 @@
 // screen readers as a table of its 49 cell texts. What a day is marked as
 // (its colour, today's frame, the words a tooltip and a screen reader give)
 // comes from the program's rule (SetDayMarks): the grid paints the marks it
-// is given and knows nothing of Sundays, holidays or the clock.
+// is given and decides none of them (which day is a Sunday, a holiday or
+// today).
 //
 // Promises: the date is today's when the grid is created and changes only
 // through the setters or the user's moves (which change only the Day); every
