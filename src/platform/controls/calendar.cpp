@@ -86,18 +86,11 @@ void TCalendar::CacheMarks(bool always) {
   const std::chrono::year_month month{core_.Date().year(), core_.Date().month()};
   if (!always && month == marksMonth_) return;
   marksMonth_ = month;
-  today_ = 0;
   const int days = core_.DaysInMonth();
   for (int d = 1; d <= 31; ++d) {
     const auto i = static_cast<std::size_t>(d - 1);
-    if (d > days || !rule_.day) {
-      kinds_[i] = DayKind::Weekday;
-      descriptions_[i] = QString();
-      continue;
-    }
-    const DayMarks marks = rule_.day(month / std::chrono::day(unsigned(d)));
-    kinds_[i] = marks.kind;
-    if (marks.today) today_ = d;
+    DayMarks& marks = marks_[i];
+    marks = d <= days && rule_.day ? rule_.day(month / std::chrono::day(unsigned(d))) : DayMarks();
     descriptions_[i] = marks.description.empty() ? QString() : Converted(marks.description);
   }
 }
@@ -113,19 +106,20 @@ const QString& TCalendar::Converted(const std::string& sjis) {
 
 int TCalendar::DayOf(int column, int row) const { return row == 0 ? 0 : core_.DayAt(column, row); }
 
-DayKind TCalendar::KindAt(int column, int row) const {
-  if (column < 0 || column >= CalendarCore::kColumns || row < 0 || row >= CalendarCore::kRows) {
-    return DayKind::Weekday;
-  }
-  if (row == 0) return headerKinds_[static_cast<std::size_t>(core_.WeekdayOfColumn(column))];
+const DayMarks& TCalendar::MarksAt(int column, int row) const {
+  static const DayMarks none;
   const int day = DayOf(column, row);
-  return day == 0 ? DayKind::Weekday : kinds_[static_cast<std::size_t>(day - 1)];
+  return day == 0 ? none : marks_[static_cast<std::size_t>(day - 1)];
 }
 
-bool TCalendar::IsTodayAt(int column, int row) const {
-  const int day = DayOf(column, row);
-  return day != 0 && day == today_;
+DayKind TCalendar::KindAt(int column, int row) const {
+  if (row == 0 && column >= 0 && column < CalendarCore::kColumns) {
+    return headerKinds_[static_cast<std::size_t>(core_.WeekdayOfColumn(column))];
+  }
+  return MarksAt(column, row).kind;
 }
+
+bool TCalendar::IsTodayAt(int column, int row) const { return MarksAt(column, row).today; }
 
 QString TCalendar::DescriptionAt(int column, int row) const {
   const int day = DayOf(column, row);

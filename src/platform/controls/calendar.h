@@ -81,8 +81,10 @@ class TCalendar : public QWidget {
   // Asks the rule again for the month shown, when what it answers has
   // changed (a new day has begun), and repaints.
   void RefreshDayMarks();
-  // The marks of a cell as the rule gave them: a header cell has its
-  // weekday's kind; empty cells and cells outside the grid have none.
+  // The marks of a cell as the rule gave them: a day cell has its day's; a
+  // header cell, an empty cell and cells outside the grid have none.
+  const DayMarks& MarksAt(int column, int row) const;
+  // Of those, the kind (a header cell: its weekday's) and today's mark.
   DayKind KindAt(int column, int row) const;
   bool IsTodayAt(int column, int row) const;
   // The description: the cell's tooltip and accessible description.
@@ -149,13 +151,13 @@ class TCalendar : public QWidget {
   std::array<QString, 7> headerNames_;  // Sunday first, ready to paint
   DayMarkRule rule_;
   std::array<DayKind, 7> headerKinds_{};  // Sunday first
-  // The marks of the month cached, day 1 first; month 0 is never a shown month.
-  std::array<DayKind, 31> kinds_{};
+  // The marks of the month cached, day 1 first, and their descriptions as Qt
+  // shows them; month 0 is never a shown month.
+  std::array<DayMarks, 31> marks_;
   std::array<QString, 31> descriptions_;
   // Each description converted once: a month's are mostly holiday names,
   // which come again every year, so a month change rarely converts one.
   std::unordered_map<std::string, QString> converted_;
-  int today_ = 0;  // the day marked as today, 0 for none
   std::chrono::year_month marksMonth_{std::chrono::year{0}, std::chrono::month{0}};
   Ink ink_;  // for the face and highlight below
   QRgb inkFace_ = 0;
