@@ -120,8 +120,7 @@ TEST_F(DayTimerTest, GoesOffAtLocalMidnight) {
 // the timer finds the same day and sets the alarm for the new zone's
 // midnight, which then goes off.
 TEST_F(DayTimerTest, AZoneChangedWhileHiddenIsTakenWhenShownAgain) {
-  const double now = UtcSecondsOfDay();
-  SetZoneAhead(std::lround(43200 - now));
+  SetZoneAhead(std::lround(43200 - UtcSecondsOfDay()));
   QWidget window;
   TDayTimer timer(&window);
   int told = 0;
@@ -130,7 +129,7 @@ TEST_F(DayTimerTest, AZoneChangedWhileHiddenIsTakenWhenShownAgain) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   window.hide();
-  SetZoneAhead(static_cast<long>(std::ceil(86398 - now)));
+  SetZoneAhead(static_cast<long>(std::ceil(86398 - UtcSecondsOfDay())));
   window.show();
   EXPECT_EQ(told, 0);
   EXPECT_TRUE(QTest::qWaitFor([&] { return told == 1; }, 5000)) << "no alarm at the new midnight";
