@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 
 #include "platform/system/application.h"
@@ -71,8 +70,9 @@ void TDayTimer::Arm() {
 #endif
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(at - std::chrono::system_clock::now());
-  // A day is at most 25 hours long; a millisecond at least, so that the
-  // alarm never goes off before the new day has begun.
+  // A millisecond late rather than early, so that the new day has begun;
+  // never more than a day of 25 hours (the clocks put back an hour) and a
+  // spare one.
   fallback_->start(
       std::clamp<std::chrono::milliseconds::rep>(left.count() + 1, 1, 26 * 3600 * 1000));
 }
