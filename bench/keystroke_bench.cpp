@@ -14,7 +14,8 @@
 //                and every panel keeps its caption), and the Shift-JIS to
 //                QString conversion a changed kanji caption needs; and what
 //                the grid does when its month changes (month_change, with
-//                the month's holidays: month_holiday_names).
+//                the date rules' marks of the month's days: month_day_marks,
+//                and their holidays alone: month_holiday_names).
 //
 // Every benchmark repeats (11 times unless --benchmark_repetitions says
 // otherwise) and reports mean, median and spread; the median is the figure.
@@ -171,9 +172,19 @@ const OwnWork kOwnWork[] = {
     {"kanji_caption_to_qstring",
      [](TForm1& f) { benchmark::DoNotOptimize(platform::ToQString(f.Panel6->Caption())); }},
     // The grid's month set to May and June in turn (the page is hidden, so
-    // nothing is painted): the date rebuilt, the month's holiday names looked
-    // up and turned into QStrings.
+    // nothing is painted): the date rebuilt, the marks of the month's days
+    // asked of the date rules (kind, holiday, today), their descriptions
+    // (holiday names, 今日) as QStrings, each converted once.
     {"month_change", [](TForm1& f) { f.Calendar1->SetMonth(f.Calendar1->Month() == 5 ? 6 : 5); }},
+    // The marks of one month's days alone (May 2026, four holidays), as the
+    // grid asks them, with their descriptions.
+    {"month_day_marks",
+     [](TForm1& f) {
+       using namespace std::chrono;
+       for (unsigned d = 1; d <= 31; ++d) {
+         benchmark::DoNotOptimize(f.Calendar1DayMarks(year{2026} / May / day{d}));
+       }
+     }},
     // The holiday names of one month alone (May 2026, four holidays).
     {"month_holiday_names",
      [](TForm1&) {

@@ -6,6 +6,7 @@
 
 #include "daterules/age.h"
 #include "daterules/datetext.h"
+#include "daterules/daymarks.h"
 #include "daterules/era.h"
 #include "daterules/monthstep.h"
 #include "platform/system/application.h"
@@ -21,6 +22,20 @@
 using namespace text::literals;
 
 std::int32_t EraOffset = 0;
+
+namespace {
+
+platform::DayKind GridKind(daterules::DayKind kind) {
+  switch (kind) {
+    case daterules::DayKind::Weekday: return platform::DayKind::Weekday;
+    case daterules::DayKind::Saturday: return platform::DayKind::Saturday;
+    case daterules::DayKind::Sunday: return platform::DayKind::Sunday;
+    case daterules::DayKind::Holiday: return platform::DayKind::Holiday;
+  }
+  return platform::DayKind::Weekday;
+}
+
+}  // namespace
 
 TForm1::TForm1() : TForm("カレンダー Virsion 2.0"_sj, 362, 323) {
   setObjectName(QStringLiteral("Form1"));
@@ -186,6 +201,17 @@ void TForm1::Button13Click() {
   Edit1->SelectAll();
   Edit1->CopyToClipboard();
 }
+
+platform::DayMarks TForm1::Calendar1DayMarks(std::chrono::year_month_day day) const {
+  const daterules::DayMarks marks = daterules::MarksOfDay(day, DayTimer1->Today());
+  return {GridKind(marks.kind), marks.today, daterules::DayMarksText(marks)};
+}
+
+platform::DayKind TForm1::Calendar1WeekdayKind(int weekday) {
+  return GridKind(daterules::WeekdayKind(std::chrono::weekday{static_cast<unsigned>(weekday)}));
+}
+
+void TForm1::DayTimer1NewDay() { Calendar1->RefreshDayMarks(); }
 
 // --- Age page ----------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // State lives in the controls themselves; EraOffset is the one other value.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -18,6 +19,7 @@
 #include "platform/controls/radiogroup.h"
 #include "platform/controls/spinedit.h"
 #include "platform/controls/tabset.h"
+#include "platform/system/day_timer.h"
 #include "settings/settings_file.h"
 
 // The offset of the era chosen last (Western year of its year 0); 0 at start.
@@ -41,6 +43,9 @@ class TForm1 : public platform::TForm {
   platform::TEdit* Edit1;
   platform::TButton* Button13;
   platform::TButton* Button2;
+  // Today's date for the grid's mark, kept up with the clock (the grid's own
+  // date is not).
+  platform::TDayTimer* DayTimer1;
 
   // Age page.
   platform::TPanel* Panel3;
@@ -103,6 +108,13 @@ class TForm1 : public platform::TForm {
   void Button12Click();
   void Calendar1DblClick();
   void Button13Click();
+  // The grid's marks of a day (its kind, holiday and today's mark) from the
+  // date rules, today being DayTimer1's day.
+  platform::DayMarks Calendar1DayMarks(std::chrono::year_month_day day) const;
+  // The kind of a weekday (0 = Sunday) for the grid's header.
+  static platform::DayKind Calendar1WeekdayKind(int weekday);
+  // A new day has begun: the grid marks it, its date staying as it is.
+  void DayTimer1NewDay();
 
   void SpinEdit1Change();
   void SpinEdit2Change();

@@ -1,7 +1,11 @@
 // The window's layout: every control at its place, size and caption, created
 // in tab order, with its handler bound.
+#include <array>
+#include <chrono>
+#include <string>
+
 #include "app/Unit1.h"
-#include "daterules/holidays.h"
+#include "daterules/datetext.h"
 #include "platform/drawing/appearance.h"
 #include "text/sjis.h"
 
@@ -63,9 +67,14 @@ void TForm1::createActions() {
 
 void TForm1::createCalendarPage(platform::TPage* page) {
   using namespace platform;
+  // Before the grid, whose marks ask it for today.
+  DayTimer1 = new TDayTimer(this);
+  DayTimer1->OnNewDay = [this] { DayTimer1NewDay(); };
   Calendar1 = Named(new TCalendar(page), "Calendar1", 0, 0, 361, 224);
   Calendar1->SetStartOfWeek(0);
-  Calendar1->SetHolidayNames(&daterules::HolidayName);  // red days and their names
+  Calendar1->SetDayMarks(
+      {[this](std::chrono::year_month_day day) { return Calendar1DayMarks(day); },
+       &Calendar1WeekdayKind});
   Calendar1->OnDblClick = [this] { Calendar1DblClick(); };
   Calendar1->OnReturn = [this] { Calendar1DblClick(); };  // the date text from the keyboard
 
@@ -76,6 +85,12 @@ void TForm1::createCalendarPage(platform::TPage* page) {
   Button12->OnClick = [this] { Button12Click(); };
   Panel2 = Named(new TPanel(Panel1, "Panel12"), "Panel2", 48, 40, 189, 25);
   Edit1 = Named(new TEdit(Panel1), "Edit1", 8, 8, 273, 27);
+  // Fitted to the longest date text it can be given, with the header's names.
+  std::array<std::string, 7> weekdays;
+  for (int column = 0; column < 7; ++column) {
+    weekdays[static_cast<std::size_t>(column)] = Calendar1->CellText(column, 0);
+  }
+  Edit1->SetFitSample(daterules::LongestFullDateText(weekdays));
   Button13 = Named(new TButton(Panel1, "コピー"_sj), "Button13", 288, 8, 57, 25);
   Button13->OnClick = [this] { Button13Click(); };
   Button2 = Named(new TButton(Panel1, "終"_sj), "Button2", 8, 40, 33, 25);

@@ -19,6 +19,15 @@ std::string FullDateText(std::string_view caption, std::int32_t day, std::string
   return out;
 }
 
+std::string LongestFullDateText(std::span<const std::string> weekdays) {
+  std::string_view longest;
+  for (const std::string& weekday : weekdays) {
+    if (weekday.size() > longest.size()) longest = weekday;
+  }
+  // The grid's years end at 9999; a month and a day have two digits at most.
+  return FullDateText(MonthCaptionText(9999, 12), 31, longest);
+}
+
 std::string SplitAtFirst(std::string_view text, std::string_view separator, std::string_view mode) {
   // The search is on bytes, as the rest of the program's texts.
   const std::size_t found = separator.empty() ? std::string_view::npos : text.find(separator);

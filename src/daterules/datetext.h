@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ std::string MonthCaptionText(std::int32_t year, std::int32_t month);
 
 // The caption as displayed, the day, "日(", the weekday text, ")".
 std::string FullDateText(std::string_view caption, std::int32_t day, std::string_view weekday);
+
+// A full date text as long as any the program makes, for fitting the field
+// that shows them: the longest caption (9999年12月), a two-digit day and the
+// longest of the weekday texts given (the first of those as long).
+std::string LongestFullDateText(std::span<const std::string> weekdays);
 
 // Positions in bytes. Mode "-" gives the bytes before the first occurrence of
 // the separator (empty when it does not occur or stands first); mode "+" the

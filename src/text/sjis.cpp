@@ -33,9 +33,10 @@ class Descriptor {
 };
 
 // One iconv conversion with a fallback for what the target cannot represent:
-// the offending input byte is skipped and `replacement` written instead.
+// the offending input byte is skipped and `replacement` written instead, and
+// `replaced` (when given) set.
 std::string Convert(iconv_t cd, std::string_view in, std::string_view replacement,
-                    bool skipWholeUtf8Char) {
+                    bool skipWholeUtf8Char, bool* replaced = nullptr) {
   std::string out;
   out.reserve(in.size() * 2 + 4);
   char buffer[256];
@@ -58,6 +59,7 @@ std::string Convert(iconv_t cd, std::string_view in, std::string_view replacemen
     src += skip;
     srcLeft -= skip;
     out.append(replacement);
+    if (replaced != nullptr) *replaced = true;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   return out;
@@ -76,6 +78,15 @@ std::string Utf8ToSjis(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
   thread_local const Descriptor toSjis("CP932", "UTF-8");
   return Convert(toSjis.get(), utf8, "?", true);
+}
+
+std::optional<std::string> Utf8ToSjisWhole(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  thread_local const Descriptor toSjis("CP932", "UTF-8");
+  bool replaced = false;
+  std::string sjis = Convert(toSjis.get(), utf8, "?", true, &replaced);
+  if (replaced) return std::nullopt;
+  return sjis;
 }
 
 std::string SjisToUtf8(std::string_view sjis) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ bool IsAscii(std::string_view text);
 
 // UTF-8 → Shift-JIS (CP932). Characters CP932 cannot hold become '?'.
 std::string Utf8ToSjis(std::string_view utf8);
+
+// UTF-8 → Shift-JIS (CP932) when CP932 holds every character of the text;
+// nothing when it cannot hold one (Hangul, Thai) or the text is not UTF-8, so
+// that the caller can fall back on a text of its own rather than show '?'.
+std::optional<std::string> Utf8ToSjisWhole(std::string_view utf8);
 
 // Shift-JIS (CP932) → UTF-8. A byte sequence that is not valid CP932 becomes
 // U+FFFD, one per undecodable byte, so every byte of the input is accounted for.

@@ -1,7 +1,10 @@
 // The calendar page: picking a day, stepping the month, the full date text
 // and the copy to the clipboard.
 #include <QClipboard>
+#include <QPushButton>
 #include <QTest>
+#include <tuple>
+#include <utility>
 
 #include "app/form_fixture.h"
 
@@ -54,8 +57,12 @@ TEST_F(CalendarPage, WeekdayComesFromTheLocaleHeader) {
     QLocale locale;
     const char* expected;
   };
+  // Korean and Thai names have no Shift-JIS form: the header's own name, not
+  // "(?)" or "(??.)".
   const Row rows[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "2024年5月15日(Wed)"},
-                      {QLocale(QLocale::German, QLocale::Germany), "2024年5月15日(Mi.)"}};
+                      {QLocale(QLocale::German, QLocale::Germany), "2024年5月15日(Mi.)"},
+                      {QLocale(QLocale::Korean, QLocale::SouthKorea), "2024年5月15日(Wed)"},
+                      {QLocale(QLocale::Thai, QLocale::Thailand), "2024年5月15日(Wed)"}};
   for (const Row& row : rows) {
     platform::SetLocale(row.locale);
     TForm1& form = OpenOnCalendar();
@@ -83,7 +90,7 @@ TEST_F(CalendarPage, GridNamesTheHolidaysOfTheMonthShown) {
     int column = 0;
     int row = 0;
     form.Calendar1->CellAt(cell, &column, &row);
-    return form.Calendar1->HolidayNameAt(column, row).toStdString();
+    return form.Calendar1->DescriptionAt(column, row).toStdString();
   };
   EXPECT_EQ(holiday(3), "憲法記念日");
   EXPECT_EQ(holiday(4), "みどりの日");
@@ -100,6 +107,70 @@ TEST_F(CalendarPage, GridNamesTheHolidaysOfTheMonthShown) {
   form.Calendar1->SetYear(1948);
   form.Calendar1->SetMonth(5);
   EXPECT_EQ(holiday(3), "");  // before the law of 20 July 1948
+  EXPECT_TRUE(errors_.empty());
+}
+
+// Today is marked by the date rules, on a holiday too ("今日、憲法記念日"), in
+// the month that holds it whatever day is picked, and in no other month.
+TEST_F(CalendarPage, TodayIsMarkedWhereverTheSelectionGoes) {
+  SetToday(2024, 5, 3);
+  TForm1& form = OpenOnCalendar();
+  const auto cellOf = [&form](int day) {
+    int column = 0;
+    int row = 0;
+    form.Calendar1->CellAt(CellOf(form, day), &column, &row);
+    return std::pair(column, row);
+  };
+  const auto marked = [&form, &cellOf](int day) {
+    const auto [column, row] = cellOf(day);
+    return form.Calendar1->IsTodayAt(column, row);
+  };
+  const auto description = [&form, &cellOf](int day) {
+    const auto [column, row] = cellOf(day);
+    return form.Calendar1->DescriptionAt(column, row).toStdString();
+  };
+  EXPECT_TRUE(marked(3));
+  EXPECT_EQ(description(3), "今日、憲法記念日");
+  EXPECT_EQ(description(4), "みどりの日");
+  QTest::mouseClick(form.Calendar1, Qt::LeftButton, {}, CellOf(form, 20));
+  EXPECT_EQ(form.Calendar1->Day(), 20);
+  EXPECT_TRUE(marked(3));
+  EXPECT_FALSE(marked(20));
+  QTest::mouseClick(form.findChild<QPushButton*>("Button12"), Qt::LeftButton);
+  for (int day = 1; day <= 30; ++day) EXPECT_FALSE(marked(day)) << "June " << day;
+  QTest::mouseClick(form.findChild<QPushButton*>("Button11"), Qt::LeftButton);
+  EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年5月");
+  EXPECT_EQ(form.Calendar1->Day(), 20);
+  EXPECT_TRUE(marked(3));
+  EXPECT_TRUE(errors_.empty());
+}
+
+// A new day moves the mark; the grid's date, the caption, the date text and
+// the base date stay where they were.
+TEST_F(CalendarPage, ANewDayMovesTheMarkAndNothingElse) {
+  SetToday(2024, 5, 31);
+  TForm1& form = OpenOnCalendar();
+  DoubleClick(form, CellOf(form, 30));
+  const std::string text = Edit(form);
+  SetToday(2024, 6, 1);
+  form.DayTimer1->Check();  // as the alarm at midnight does
+  for (int row = 1; row <= 6; ++row) {
+    for (int column = 0; column <= 6; ++column) {
+      EXPECT_FALSE(form.Calendar1->IsTodayAt(column, row)) << "May has no today now";
+    }
+  }
+  EXPECT_EQ(form.Calendar1->Day(), 30);
+  EXPECT_EQ(form.Calendar1->Month(), 5);
+  EXPECT_EQ(Utf8(form.Panel2->Caption()), "2024年5月");
+  EXPECT_EQ(Edit(form), text);
+  EXPECT_EQ(std::tuple(form.SpinEdit1->Value(), form.SpinEdit2->Value(), form.SpinEdit3->Value()),
+            std::tuple(2024, 5, 31));
+  QTest::mouseClick(form.findChild<QPushButton*>("Button12"), Qt::LeftButton);
+  int column = 0;
+  int row = 0;
+  form.Calendar1->CellAt(CellOf(form, 1), &column, &row);
+  EXPECT_TRUE(form.Calendar1->IsTodayAt(column, row));
+  EXPECT_EQ(form.Calendar1->Day(), 30);
   EXPECT_TRUE(errors_.empty());
 }
 

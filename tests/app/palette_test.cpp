@@ -124,7 +124,8 @@ TEST_F(DarkPaletteTest, BackgroundsTakeTheirRoles) {
   const Probe spots[] = {
       {"grid cell", 0, form.Calendar1, Pixel(header.topLeft() + QPoint(3, 3)), QPalette::Button},
       {"grid line", 0, form.Calendar1, Pixel(QPoint(header.right() + 1, 3)), QPalette::Dark},
-      {"grid's current cell", 0, form.Calendar1, Pixel(current.topLeft() + QPoint(3, 3)),
+      // Outside today's frame, which starts three pixels in.
+      {"grid's current cell", 0, form.Calendar1, Pixel(current.topLeft() + QPoint(2, 2)),
        QPalette::Highlight},
       {"panel under the grid", 0, form.Panel1, Pixel(QPoint(4, 50)), QPalette::Button},
       {"month caption panel", 0, form.Panel2, Pixel(QPoint(4, 12)), QPalette::Button},

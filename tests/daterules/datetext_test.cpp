@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "support/errors.h"
@@ -24,6 +26,22 @@ TEST(FullDateText, CaptionDayAndWeekday) {
   EXPECT_EQ(daterules::FullDateText("2024年5月"_sj, 15, "水"_sj), "2024年5月15日(水)"_sj);
   EXPECT_EQ(daterules::FullDateText("Panel12", 3, "Wed"), "Panel123日(Wed)"_sj);
   EXPECT_EQ(daterules::FullDateText("2024年5月"_sj, 15, ""), "2024年5月15日()"_sj);
+}
+
+// The field showing the date texts is fitted to this one: the longest
+// caption and day, and the longest weekday given (by bytes: the first of
+// those as long).
+TEST(FullDateText, LongestAnyTheProgramMakes) {
+  const std::array<std::string, 7> japanese = {"日"_sj, "月"_sj, "火"_sj, "水"_sj,
+                                               "木"_sj, "金"_sj, "土"_sj};
+  EXPECT_EQ(daterules::LongestFullDateText(japanese), "9999年12月31日(日)"_sj);
+  const std::array<std::string, 7> german = {"So.", "Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa."};
+  EXPECT_EQ(daterules::LongestFullDateText(german), "9999年12月31日(So.)"_sj);
+  const std::array<std::string, 7> mixed = {"Sun", "月"_sj, "Tue", "Wed", "Thu", "Fri", "Sat"};
+  EXPECT_EQ(daterules::LongestFullDateText(mixed), "9999年12月31日(Sun)"_sj);
+  const std::array<std::string, 7> wider = {"日"_sj, "Mon.", "火"_sj, "", "", "", ""};
+  EXPECT_EQ(daterules::LongestFullDateText(wider), "9999年12月31日(Mon.)"_sj);
+  EXPECT_EQ(daterules::LongestFullDateText({}), "9999年12月31日()"_sj);
 }
 
 struct SplitCase {

@@ -10,6 +10,9 @@ as a screen reader user meets it:
   reported, and the window opens complete on the calendar page;
 - under an English locale, whose short date is month first, and under C, whose
   short date has no "/", the base date is today, with no error box;
+- under a Korean or Thai locale (LC_TIME), whose weekday names Shift-JIS
+  cannot hold, the grid's header reads Sun to Sat and a double-clicked day's
+  text, copied to the clipboard, ends in (Sat), not in ? marks;
 - 戻る from January of year 1 (the clock set there by libfaketime) is refused
   with the date error, the month caption unchanged;
 - someone born the day after the base date has no school stage;
@@ -174,6 +177,29 @@ def other_locales(report, program_path, date):
             report.equal(f"LC_TIME={locale}: no error box", error_boxes(window.app), [])
 
 
+def weekday_names_shift_jis_lacks(report, program_path):
+    libraries = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
+    if not report.check("libfaketime is installed", libraries, "no /usr/lib/*/faketime/libfaketime.so.1"):
+        return
+    expected = "2026年12月26日(Sat)"  # a Saturday
+    for locale in ("ko_KR.UTF-8", "th_TH.UTF-8"):
+        env = {"LC_ALL": None, "LC_TIME": locale, "LD_PRELOAD": libraries[0],
+               "FAKETIME": "@2026-12-26 12:00:00", "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
+        program, window, _ = start(report, program_path, env=env, japanese_dates=False)
+        with program:
+            if window is None:
+                continue
+            header = [cell.name for cell in ax.children(window.grid)[:7]]
+            report.equal(f"LC_TIME={locale}: the header reads Sun to Sat", header,
+                         ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"])
+            e2e.click(*ax.centre(window.cell("26")), count=2)
+            report.equal(f"LC_TIME={locale}: a double-click on the 26th gives {expected}",
+                         poll_equal(lambda: ax.text(window.edit), expected), expected)
+            ax.press(window.copy)
+            report.equal(f"LC_TIME={locale}: コピー puts {expected} on the clipboard",
+                         poll_equal(e2e.clipboard_text, expected), expected)
+
+
 def back_from_year_1(report, program_path):
     libraries = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
     if not report.check("libfaketime is installed", libraries, "no /usr/lib/*/faketime/libfaketime.so.1"):
@@ -226,6 +252,7 @@ def main():
     era_pick_and_update(report, program_path, date)
     start_page_without_tab(report, program_path, date)
     other_locales(report, program_path, date)
+    weekday_names_shift_jis_lacks(report, program_path)
     back_from_year_1(report, program_path)
     unreadable_file_is_kept(report, program_path)
     report.finish()

@@ -10,7 +10,8 @@ default (light) palette and under Qt's GTK theme with Adwaita:dark:
   least 4.5 : 1 with the cell's background; the current cell keeps the
   highlight's colours;
 - through AT-SPI: each day cell's name is its number and its description the
-  holiday's name, empty on every other day;
+  holiday's name, "今日" on today's (the 15th, no holiday), empty on every
+  other day;
 - the pointer resting on a holiday's cell (xdotool) shows a tooltip with its
   name, and on a plain day none. Qt shows tooltips in the active window only,
   so the group runs under a window manager (openbox) that activates it.
@@ -111,8 +112,9 @@ def one_month(report, program_path, libfaketime, today, holidays, theme, env):
         by_day = {int(c.name): c for (row, _), c in grid.items() if row > 0 and c.name}
         report.equal(f"{label}: the day cells are named 1 to {days}", sorted(by_day), list(range(1, days + 1)))
         descriptions = {day: c.description for day, c in by_day.items()}
-        report.equal(f"{label}: each day cell's description is its holiday's name, empty on other days",
-                     {d: t for d, t in descriptions.items() if t}, holidays)
+        report.equal(f"{label}: each day cell's description is its holiday's name, 今日 on today's, "
+                     f"empty on other days", {d: t for d, t in descriptions.items() if t},
+                     {**holidays, today.day: "今日"})
 
         poll(lambda: e2e.main_window(program.pid))
         shot = e2e.Screenshot()

@@ -12,8 +12,9 @@ grid's row with the selected day first, and the date field's text. Each start
 also uses the actions of its own page from the keyboard (the calendar page:
 a day, Return, コピー, 進む, 戻る; the age page: a year step and an era; the
 settings page: 右下, 年齢計算 and 設定更新) and closes the window with
-Ctrl+Q, Ctrl+W or 終 in turn. A last start in May 2026 (libfaketime) moves
-over its holidays: Orca says each day, and after a holiday's day its name.
+Ctrl+Q, Ctrl+W or 終 in turn. A last start on 15 May 2026 (libfaketime)
+moves over its holidays and back to today: Orca says each day, and after a
+holiday's day its name, after today's 今日.
 
 While Orca runs, Qt's accessibility bridge takes every key, offers it to
 Orca's listeners and posts it back; a posted key meets Qt's shortcut map by
@@ -370,12 +371,13 @@ def one_start(report, orca, program_path, start_page, today):
 
 
 def holidays(report, orca, program_path):
-    """May 2026 (libfaketime): moving the current cell onto a holiday makes
+    """15 May 2026 (libfaketime): moving the current cell onto a holiday makes
     Orca say the day and then the holiday's name, the cell's description
     (Orca speaks a table cell's description after its text, and after the
     whole row when the move reaches another row; its braille line stays the
-    grid's row); a plain day gets no name. Speech is off, but Orca writes each
-    utterance to its debug file as SPEECH OUTPUT."""
+    grid's row); back on today it says 今日 after the day; a plain day gets no
+    name. Speech is off, but Orca writes each utterance to its debug file as
+    SPEECH OUTPUT."""
     libraries = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
     if not report.check("holidays: libfaketime is installed", libraries, "no /usr/lib/*/faketime/libfaketime.so.1"):
         return
@@ -386,9 +388,9 @@ def holidays(report, orca, program_path):
         if not walk.hears_grid(None, "the window opening"):
             report.note(f"its output: {program.output()!r}")
             return
-        names = {3: "憲法記念日", 4: "みどりの日", 5: "こどもの日", 6: "振替休日"}
+        names = {3: "憲法記念日", 4: "みどりの日", 5: "こどもの日", 6: "振替休日", 15: "今日"}
         for key, day in (("Up", 8), ("Left", 7), ("Left", 6), ("Left", 5), ("Left", 4), ("Left", 3),
-                         ("Down", 10), ("Up", 3), ("Right", 4)):
+                         ("Down", 10), ("Up", 3), ("Right", 4), ("Down", 11), ("End", 16), ("Left", 15)):
             mark = orca.speech_mark()
             walk.grid_date = today.replace(day=day)
             walk.hears_grid(key, f"{key} to {day}")

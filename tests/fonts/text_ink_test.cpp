@@ -12,10 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "app/form_fixture.h"
+#include "daterules/datetext.h"
 #include "platform/controls/calendar.h"
 #include "platform/controls/tabset.h"
 #include "platform/drawing/appearance.h"
@@ -99,7 +101,11 @@ TEST_F(TextInkTest, RunsInTheFaceOfItsFontSet) {
 TEST_F(TextInkTest, EveryTextOfEveryPageStaysInsideItsControl) {
   TForm1& form = Open();
   // The longest texts the fields and panels show.
-  form.Edit1->SetText("9999年12月31日(水)"_sj);
+  std::array<std::string, 7> weekdays;
+  for (int column = 0; column < 7; ++column) {
+    weekdays[static_cast<std::size_t>(column)] = form.Calendar1->CellText(column, 0);
+  }
+  form.Edit1->SetText(daterules::LongestFullDateText(weekdays));
   form.show();
   for (int page = 0; page < 3; ++page) {
     form.Notebook1->SetPageIndex(page);

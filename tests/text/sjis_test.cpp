@@ -30,6 +30,17 @@ TEST(Sjis, UnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(text::Utf8ToSjis("a\xF0\x9F\x98\x80z"), "a?z");  // an emoji
 }
 
+// Whole or nothing: a text with one character CP932 lacks gives nothing, and
+// a '?' of the text itself is kept.
+TEST(Sjis, WholeConversionRefusesWhatItCannotHold) {
+  EXPECT_EQ(text::Utf8ToSjisWhole("日"), std::optional<std::string>("\x93\xFA"));
+  EXPECT_EQ(text::Utf8ToSjisWhole("So."), std::optional<std::string>("So."));
+  EXPECT_EQ(text::Utf8ToSjisWhole("?"), std::optional<std::string>("?"));
+  EXPECT_EQ(text::Utf8ToSjisWhole("\xEC\x9D\xBC"), std::nullopt);  // 일, Korean Sunday
+  EXPECT_EQ(text::Utf8ToSjisWhole("\xE0\xB8\xAD\xE0\xB8\xB2."), std::nullopt);  // อา., Thai
+  EXPECT_EQ(text::Utf8ToSjisWhole("\x93\xFA"), std::nullopt);                   // not UTF-8
+}
+
 TEST(Sjis, FormatReplacesTheFirstPlaceholder) {
   EXPECT_EQ(text::Format("ファイル %s は開けません"_sj, "Calendar.ini"),
             "ファイル Calendar.ini は開けません"_sj);

@@ -6,9 +6,11 @@
 // setters and keyboard moves of a classic month grid, which no Qt widget
 // provides. The rules live in CalendarCore; this class paints them, turns mouse,
 // key and wheel input into moves of the current cell, and exposes the grid to
-// screen readers as a table of its 49 cell texts. Day numbers are coloured as
-// on Japanese calendars (Sundays and holidays red, Saturdays blue); the
-// holidays come from the program, which knows them.
+// screen readers as a table of its 49 cell texts. What a day is marked as
+// (its colour, today's frame, the words a tooltip and a screen reader give)
+// comes from the program's rule (SetDayMarks): the grid paints the marks it
+// is given and decides none of them (which day is a Sunday, a holiday or
+// today).
 //
 // Promises: the date is today's when the grid is created and changes only
 // through the setters or the user's moves (which change only the Day); every
@@ -23,11 +25,30 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/controls/calendar_colours.h"
 #include "platform/controls/calendar_core.h"
 
 namespace platform {
+
+// What a day is, for the colour of its number: plain, a Saturday (blue), a
+// Sunday or a holiday (red).
+enum class DayKind { Weekday, Saturday, Sunday, Holiday };
+
+// The marks the program gives a day of the grid.
+struct DayMarks {
+  DayKind kind = DayKind::Weekday;
+  bool today = false;       // framed in the accent colour
+  std::string description;  // Shift-JIS: the cell's tooltip and accessible description
+};
+
+// The program's rule for the marks: those of a day of the month shown, and
+// the kind of a weekday (0 = Sunday … 6 = Saturday) for its header cell.
+struct DayMarkRule {
+  std::function<DayMarks(std::chrono::year_month_day)> day;
+  std::function<DayKind(int weekday)> weekday;
+};
 
 class TCalendar : public QWidget {
   Q_OBJECT
@@ -52,17 +73,22 @@ class TCalendar : public QWidget {
   // Shift-JIS text of a cell; row 0 is the header.
   std::string CellText(int column, int row) const { return core_.CellText(column, row); }
 
-  // The Shift-JIS name of the holiday on a day, empty on other days. The grid
-  // asks it for each day of the month shown whenever the month changes (not
-  // on every paint), and once when it is set; without it no day is a holiday.
-  using HolidayNames = std::function<std::string_view(std::chrono::year_month_day)>;
-  void SetHolidayNames(HolidayNames names);
-  // The holiday name of a cell's day: its tooltip and its accessible
-  // description. Empty for other days, the header and empty cells.
-  QString HolidayNameAt(int column, int row) const;
-  // What a cell shows: a header cell is the kind of its weekday; an empty
-  // cell is a weekday.
+  // The rule for the marks. The grid asks it for each day of the month shown
+  // whenever the month changes (not on every paint or move within the
+  // month), and at once here, with the header's seven weekdays; without a
+  // rule no day is marked.
+  void SetDayMarks(DayMarkRule rule);
+  // Asks the rule again for the month shown, when what it answers has
+  // changed (a new day has begun), and repaints.
+  void RefreshDayMarks();
+  // The marks of a cell as the rule gave them: a day cell has its day's; a
+  // header cell, an empty cell and cells outside the grid have none.
+  const DayMarks& MarksAt(int column, int row) const;
+  // Of those, the kind (a header cell: its weekday's) and today's mark.
   DayKind KindAt(int column, int row) const;
+  bool IsTodayAt(int column, int row) const;
+  // The description: the cell's tooltip and accessible description.
+  QString DescriptionAt(int column, int row) const;
 
   // Runs through platform::Dispatch on every double-click on the grid, after
   // the first click's release has picked its cell.
@@ -88,7 +114,7 @@ class TCalendar : public QWidget {
   QSize sizeHint() const override;
 
  protected:
-  bool event(QEvent* event) override;  // the tooltip of a holiday's cell
+  bool event(QEvent* event) override;  // the tooltip of a cell with a description
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -106,18 +132,36 @@ class TCalendar : public QWidget {
   void UserMove(const std::function<bool()>& move);
   void Changed(CalendarCore::Change change);
   void CacheHeaderNames();
-  // The shown month's holiday names, when the month is not the one cached.
-  void CacheHolidays(bool always);
-  const DayInk& Ink(const QColor& background);
+  // The shown month's marks, when the month is not the one cached.
+  void CacheMarks(bool always);
+  // A description as Qt shows it.
+  const QString& Converted(const std::string& sjis);
+  // The day of the month shown in a cell, 0 for a header, empty or outside cell.
+  int DayOf(int column, int row) const;
+
+  // The colours the cells are painted in, made for the palette.
+  struct Ink {
+    DayInk day;            // red and blue on the face
+    QColor mark;           // today's frame on the face
+    QColor markHighlight;  // today's frame on the highlight
+  };
+  const Ink& InkFor(const QPalette& palette);
 
   CalendarCore core_;
   std::array<QString, 7> headerNames_;  // Sunday first, ready to paint
-  HolidayNames holidayNames_;
-  std::array<QString, 31> holidays_;  // of the month cached, day 1 first
-  // The month cached; month 0 is never a shown month.
-  std::chrono::year_month holidayMonth_{std::chrono::year{0}, std::chrono::month{0}};
-  DayInk ink_;  // for the background below
-  QRgb inkBackground_ = 0;
+  DayMarkRule rule_;
+  std::array<DayKind, 7> headerKinds_{};  // Sunday first
+  // The marks of the month cached, day 1 first, and their descriptions as Qt
+  // shows them; month 0 is never a shown month.
+  std::array<DayMarks, 31> marks_;
+  std::array<QString, 31> descriptions_;
+  // Each description converted once: a month's are mostly holiday names,
+  // which come again every year, so a month change rarely converts one.
+  std::unordered_map<std::string, QString> converted_;
+  std::chrono::year_month marksMonth_{std::chrono::year{0}, std::chrono::month{0}};
+  Ink ink_;  // for the face and highlight below
+  QRgb inkFace_ = 0;
+  QRgb inkHighlight_ = 0;
   bool inkMade_ = false;
   int wheelRemainder_ = 0;  // eighths of a degree not yet a notch
   bool releaseEndsDoubleClick_ = false;

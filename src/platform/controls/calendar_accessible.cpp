@@ -57,9 +57,10 @@ class CalendarCellAccessible : public AccessiblePart<TCalendar>,
   QString Name(const TCalendar& grid) const override {
     return ToQString(grid.CellText(column_, row_));
   }
-  // The holiday's name on a holiday's cell, empty on every other.
+  // What the program's rule says of the day ("今日、こどもの日"), empty for
+  // most days.
   QString Description(const TCalendar& grid) const override {
-    return grid.HolidayNameAt(column_, row_);
+    return grid.DescriptionAt(column_, row_);
   }
   QRect Place(const TCalendar& grid) const override { return grid.CellRect(column_, row_); }
   void AddState(const TCalendar& grid, QAccessible::State& s) const override {
@@ -164,6 +165,10 @@ void NotifyCalendarDateChanged(TCalendar* calendar) {
   SendAccessibleEvent(calendar, QAccessible::VisibleDataChanged);
   SendAccessibleEvent(calendar, QAccessible::Selection, CurrentIndex(*calendar));
   if (calendar->hasFocus()) NotifyCalendarFocus(calendar);
+}
+
+void NotifyCalendarTextsChanged(TCalendar* calendar) {
+  SendAccessibleEvent(calendar, QAccessible::VisibleDataChanged);
 }
 
 void NotifyCalendarFocus(TCalendar* calendar) {

@@ -7,8 +7,9 @@ namespace platform {
 namespace {
 
 constexpr double kWanted = 5.0;
-constexpr int kRedHue = 0;
-constexpr int kBlueHue = 225;
+constexpr double kMarkWanted = 3.5;
+constexpr double kRedHue = 0 / 360.0;
+constexpr double kBlueHue = 225 / 360.0;
 
 // WCAG relative luminance of an sRGB colour.
 double Luminance(const QColor& colour) {
@@ -19,22 +20,32 @@ double Luminance(const QColor& colour) {
          0.0722 * linear(colour.blueF());
 }
 
-// The hue at full saturation, from middle lightness towards black (on a
-// light background) or white (on a dark one) in steps of 1 %, at the first
-// lightness that reaches the wanted contrast; the best one reached when none
-// does (a middle grey background).
-QColor ReadableHue(int hue, const QColor& background, bool darken) {
+// Whether a colour on `background` reads better darker than lighter: a
+// background gives more contrast with black than with white when its
+// luminance is above the point where both are equal, about 0.18.
+bool DarkenOn(const QColor& background) {
+  return ContrastRatio(background, Qt::black) >= ContrastRatio(background, Qt::white);
+}
+
+// A hue and saturation, from `lightness` towards black (darken) or white in
+// steps of 1 %, at the first lightness whose contrast with the background
+// reaches `wanted`; the best one reached when none does (a middle grey
+// background).
+QColor ReadableFrom(double hue, double saturation, double lightness, const QColor& background,
+                    bool darken, double wanted) {
   QColor best;
   double bestRatio = 0;
-  for (int step = 0; step <= 50; ++step) {
-    const double lightness = darken ? 0.5 - step / 100.0 : 0.5 + step / 100.0;
-    const QColor colour = QColor::fromHslF(hue / 360.0, 1.0, std::clamp(lightness, 0.0, 1.0));
+  for (int step = 0; step <= 100; ++step) {
+    const double l =
+        std::clamp(darken ? lightness - step / 100.0 : lightness + step / 100.0, 0.0, 1.0);
+    const QColor colour = QColor::fromHslF(hue, saturation, l).toRgb();
     const double ratio = ContrastRatio(colour, background);
-    if (ratio >= kWanted) return colour;
+    if (ratio >= wanted) return colour;
     if (ratio > bestRatio) {
       best = colour;
       bestRatio = ratio;
     }
+    if (darken ? l <= 0.0 : l >= 1.0) break;  // black or white reached
   }
   return best;
 }
@@ -48,10 +59,20 @@ double ContrastRatio(const QColor& a, const QColor& b) {
 }
 
 DayInk DayInkOn(const QColor& background) {
-  // A background gives more contrast with black than with white when its
-  // luminance is above the point where both are equal, about 0.18.
-  const bool darken = ContrastRatio(background, Qt::black) >= ContrastRatio(background, Qt::white);
-  return {ReadableHue(kRedHue, background, darken), ReadableHue(kBlueHue, background, darken)};
+  const bool darken = DarkenOn(background);
+  return {ReadableFrom(kRedHue, 1.0, 0.5, background, darken, kWanted),
+          ReadableFrom(kBlueHue, 1.0, 0.5, background, darken, kWanted)};
+}
+
+QColor MarkInkOn(const QColor& background, const QColor& accent) {
+  if (ContrastRatio(accent, background) >= kMarkWanted) return accent;
+  float hue = 0;
+  float saturation = 0;
+  float lightness = 0;
+  accent.toHsl().getHslF(&hue, &saturation, &lightness);
+  // A grey has no hue (−1); its lightness alone is moved.
+  return ReadableFrom(std::max(0.0f, hue), saturation, lightness, background, DarkenOn(background),
+                      kMarkWanted);
 }
 
 }  // namespace platform

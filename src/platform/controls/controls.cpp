@@ -51,10 +51,15 @@ void TEdit::changeEvent(QEvent* event) {
   QLineEdit::changeEvent(event);
 }
 
+void TEdit::SetFitSample(std::string_view sjis) {
+  fitSample_ = ToQString(sjis);
+  fitted_ = false;
+}
+
 void TEdit::showEvent(QShowEvent* event) {
-  // The full date texts it shows: a face with a taller line would cut them.
-  if (!fitted_) {
-    FitLineEdit(*this, QString::fromUtf8("9999年12月31日(水)"));
+  // A face with a taller line would cut the texts it shows.
+  if (!fitted_ && !fitSample_.isEmpty()) {
+    FitLineEdit(*this, fitSample_);
     fitted_ = true;  // after the font FitLineEdit may set
   }
   QLineEdit::showEvent(event);

@@ -41,6 +41,11 @@ class TEdit : public QLineEdit {
   explicit TEdit(QWidget* parent);
   std::string Text() const;
   void SetText(std::string_view sjis);
+  // A text like the longest it shows (Shift-JIS): when the edit is shown, its
+  // line is moved, or its font made smaller, so that such a text stays one
+  // pixel clear of its frame in any face (see FitLineEdit). None: as Qt lays
+  // it out.
+  void SetFitSample(std::string_view sjis);
   void SelectAll();
   // Copies the selection to the system clipboard as plain text (UTF-8 on
   // Linux, where the plain-text clipboard is Unicode). An empty selection
@@ -52,7 +57,8 @@ class TEdit : public QLineEdit {
   void showEvent(QShowEvent* event) override;
 
  private:
-  bool fitted_ = false;  // text margins set for the current font
+  QString fitSample_;
+  bool fitted_ = false;  // text margins set for the current font and sample
 };
 
 }  // namespace platform

@@ -1,12 +1,14 @@
 #include "platform/system/environment.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
 #include <optional>
 #include <utility>
 
 #include "platform/drawing/qtext.h"
+#include "text/sjis.h"
 
 namespace platform {
 namespace {
@@ -40,6 +42,11 @@ void SetClock(std::function<std::chrono::year_month_day()> clock) {
   ClockOverride() = std::move(clock);
 }
 
+std::chrono::system_clock::time_point NextLocalMidnight() {
+  const qint64 ms = QDate::currentDate().addDays(1).startOfDay().toMSecsSinceEpoch();
+  return std::chrono::system_clock::time_point(std::chrono::milliseconds(ms));
+}
+
 const QLocale& Locale() {
   if (!LocaleOverride()) LocaleOverride() = QLocale::system();
   return *LocaleOverride();
@@ -57,7 +64,9 @@ std::string ShortDateText(std::chrono::year_month_day date) {
 std::string ShortDayName(int weekday) {
   // QLocale counts Monday = 1 … Sunday = 7.
   const int qtDay = weekday == 0 ? 7 : weekday;
-  return FromQString(Locale().dayName(qtDay, QLocale::ShortFormat));
+  const QByteArray utf8 = Locale().dayName(qtDay, QLocale::ShortFormat).toUtf8();
+  return text::Utf8ToSjisWhole(std::string_view(utf8.constData(), std::size_t(utf8.size())))
+      .value_or(std::string());
 }
 
 QString DecimalSeparator() { return Locale().decimalPoint(); }

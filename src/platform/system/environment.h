@@ -15,6 +15,10 @@ namespace platform {
 std::chrono::year_month_day Today();
 // Replaces the clock; an empty function restores the system clock.
 void SetClock(std::function<std::chrono::year_month_day()> clock);
+// When the next local day begins by the system clock, as the time zone now
+// in force has it: its midnight, or its first moment where the clocks skip
+// midnight. A replaced clock has no hours, so this is the system's even then.
+std::chrono::system_clock::time_point NextLocalMidnight();
 
 // The locale the program follows: QLocale::system() unless replaced.
 const QLocale& Locale();
@@ -25,7 +29,8 @@ void ResetLocale();
 // "2024/03/05").
 std::string ShortDateText(std::chrono::year_month_day date);
 // The locale's abbreviated weekday name, weekday 0 = Sunday … 6 = Saturday, as
-// Shift-JIS; empty when the locale has none.
+// Shift-JIS; empty when the locale has none or Shift-JIS cannot hold it whole
+// (Korean, Thai): the name is not shown with '?' for its letters.
 std::string ShortDayName(int weekday);
 // The locale's decimal separator, which number fields accept while typing.
 QString DecimalSeparator();
