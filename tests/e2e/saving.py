@@ -7,12 +7,11 @@ Each run starts the program in a directory of its own whose Calendar.ini
 設定更新 with the pointer (so that the new file holds "7", "2"), and looks at
 the directory afterwards:
 - under strace, one call of the save fails (-e inject=rename/fsync/fchmod,
-  error=...): every failure but the directory's refusal of the rename shows
-  "ストリームへの書き込みエラー." in the error box and leaves the old file's
-  bytes and nothing beside them; a rename refused with EACCES writes the file
-  in place, with no box;
-- with files capped at 5 bytes (RLIMIT_FSIZE, SIGXFSZ ignored) the write stops
-  part-way: the same box, the old file kept;
+  error=...): every failure but the directory's refusal of the rename and a
+  mount point's shows "ストリームへの書き込みエラー." in the error box and
+  leaves the old file's bytes and nothing beside them; a rename refused with
+  EACCES, or failing with EBUSY or EXDEV, writes the file in place (the same
+  inode), with no box;
 - strace kills it (signal=KILL) at the owner, the mode, the sync and the
   rename: the old file is whole each time; three kills at the rename leave
   three new files of the program's own pattern, and once they are over a
@@ -34,7 +33,9 @@ the directory afterwards:
   written anywhere and the link stays; a chain of 41 links through
   directories, which the kernel refuses, leaves the file at its end as it
   was; a link of the user's own (in their own directory, and in a sticky
-  one) is followed and stays a link.
+  one) is followed and stays a link;
+- what the save keeps (ACL, attributes, hard links, a bind mount) and a file
+  size limit (prlimit --fsize): saving_keeps.py.
 
 usage: saving.py PROGRAM   (on a display and buses from tests/e2e/run; strace
        and setpriv on the PATH)
