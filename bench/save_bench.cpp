@@ -10,6 +10,13 @@
 //   save/first_file_deferred the first start's save, whose syncs (the file's
 //                           and the directory's) are left until the window
 //                           shows: what the start waits for
+//   save/replacing_acl      the replacing save of a file with an access ACL
+//                           and a user attribute, both given to the new file
+//   save/in_place           the save of a file with a second name (a hard
+//                           link), written in place: old bytes read, text
+//                           written, cut, synced
+//   walk                    the walk alone: "Calendar.ini" through a link to
+//                           a file two directories down, one descriptor a name
 //
 // Every benchmark repeats (5 times unless --benchmark_repetitions says
 // otherwise); the median is the figure. Times depend on the disk and what
@@ -18,6 +25,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,6 +33,7 @@
 
 #include "settings/file_calls.h"
 #include "settings/settings_file.h"
+#include "settings/target.h"
 
 namespace {
 
@@ -84,6 +93,53 @@ void BM_FirstFileDeferred(benchmark::State& state) {
   }
 }
 
+// An access ACL (u::rw, u:nobody:rw, g::r, mask::rw, o::-) as the kernel keeps it.
+std::string AclBytes() {
+  std::string bytes;
+  const auto put = [&](unsigned value, int size) {
+    for (int i = 0; i < size; ++i) bytes += char((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);
+  const unsigned entries[][3] = {{0x01, 6, 0xFFFFFFFF},
+                                 {0x02, 6, 65534},
+                                 {0x04, 4, 0xFFFFFFFF},
+                                 {0x10, 6, 0xFFFFFFFF},
+                                 {0x20, 0, 0xFFFFFFFF}};
+  for (const auto& entry : entries) {
+    put(entry[0], 2);
+    put(entry[1], 2);
+    put(entry[2], 4);
+  }
+  return bytes;
+}
+
+void BM_ReplacingWithAcl(benchmark::State& state) {
+  InTemporaryDirectory here;
+  settings::Save(kText);
+  const std::string acl = AclBytes();
+  if (setxattr("Calendar.ini", "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+      setxattr("Calendar.ini", "user.origin", "by hand", 7, 0) != 0) {
+    state.SkipWithError("no ACLs or user attributes here");
+    return;
+  }
+  for (auto _ : state) settings::Save(kText);
+}
+
+void BM_InPlace(benchmark::State& state) {
+  InTemporaryDirectory here;
+  settings::Save(kText);
+  std::filesystem::create_hard_link("Calendar.ini", "backup.ini");
+  for (auto _ : state) settings::Save(kText);
+}
+
+void BM_Walk(benchmark::State& state) {
+  InTemporaryDirectory here;
+  std::filesystem::create_directories("a/b");
+  std::filesystem::create_symlink("a/b/settings.ini", "Calendar.ini");
+  settings::Save(kText);
+  for (auto _ : state) benchmark::DoNotOptimize(settings::FindTarget(settings::SystemFileCalls()));
+}
+
 BENCHMARK(BM_Replacing)->Name("save/replacing")->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NoDirectorySync)
     ->Name("save/no_directory_sync")
@@ -93,6 +149,12 @@ BENCHMARK(BM_FirstFileDeferred)
     ->Name("save/first_file_deferred")
     ->Repetitions(5)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplacingWithAcl)
+    ->Name("save/replacing_acl")
+    ->Repetitions(5)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InPlace)->Name("save/in_place")->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Walk)->Name("walk")->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

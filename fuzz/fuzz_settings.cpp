@@ -14,7 +14,8 @@
 //   unchanged;
 // - through real files in a private directory: the raw bytes load as their
 //   adjustment (or the memo-limit error, the text unchanged), a saved text is
-//   on disk byte for byte and loads back as itself.
+//   on disk byte for byte and loads back as itself, also written in place over
+//   the raw bytes (the file given a second name, which holds the text too).
 // Now and then the input is repeated to just around the memo's limit, so
 // that the limit is met from both sides on the file path too.
 #include <unistd.h>
@@ -318,8 +319,8 @@ void WriteFileBytes(std::string_view bytes) {
   if (std::fclose(f) != 0) Fail("cannot close the test file");
 }
 
-std::string ReadFileBytes() {
-  std::ifstream in(kFile, std::ios::binary);
+std::string ReadFileBytes(const char* name = kFile) {
+  std::ifstream in(name, std::ios::binary);
   if (!in) Fail("the saved file cannot be read back");
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -343,15 +344,24 @@ void CheckLoad(std::string_view raw, const std::string& adjusted) {
 
 // A saved text is on disk byte for byte; loading it gives its adjustment
 // (the text itself when it was adjusted already) and saving that again
-// writes the same bytes once more.
-void CheckSaveLoad(const std::string& t) {
+// writes the same bytes once more. With `linked`, the file has a second name
+// and is written in place, over the raw input's bytes (longer or shorter than
+// the text): both names hold exactly the text each time.
+void CheckSaveLoad(const std::string& t, bool linked) {
+  constexpr const char* kSecond = "Second.ini";
+  if (linked) std::filesystem::create_hard_link(kFile, kSecond);
   settings::Save(t);
   Expect(ReadFileBytes() == t, "the saved file differs from the text");
+  if (linked) Expect(ReadFileBytes(kSecond) == t, "the file's second name holds other bytes");
   std::string loaded;
   settings::LoadOrCreate(loaded);
   Expect(loaded == settings::AdjustLineBreaks(t), "a saved text loads back otherwise");
   settings::Save(loaded);
   Expect(ReadFileBytes() == loaded, "saving the loaded text writes other bytes");
+  if (linked) {
+    Expect(ReadFileBytes(kSecond) == loaded, "the file's second name holds other bytes");
+    std::filesystem::remove(kSecond);
+  }
 }
 
 void CheckDefaultFile() {
@@ -516,12 +526,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckEdits(raw, raw, h >> 16 | h << 16);
 
   // Files: every input is loaded from a real file; a quarter of them go
-  // through save and load again.
+  // through save and load again, half of those written in place (a second
+  // name of the file), over the raw bytes.
   CheckLoad(raw, adjusted);
   if (adjusted.size() <= kLimit && (h >> 12) % 4 == 0) {
+    const bool linked = (h >> 16) % 2 == 0;
     switch ((h >> 14) % 3) {
-      case 0: CheckSaveLoad(adjusted); break;
-      case 1: CheckSaveLoad(raw.substr(0, raw.find('\0'))); break;  // lone breaks saved as they are
+      case 0: CheckSaveLoad(adjusted, linked); break;
+      case 1:
+        CheckSaveLoad(raw.substr(0, raw.find('\0')), linked);
+        break;  // lone breaks as they are
       default: {
         std::string edited = adjusted;
         try {
@@ -529,7 +543,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const text::RangeError&) {
           edited = adjusted;  // no room for the line; checked above
         }
-        CheckSaveLoad(edited);
+        CheckSaveLoad(edited, linked);
       }
     }
   }

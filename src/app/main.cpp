@@ -11,8 +11,12 @@
 #include "platform/system/command_line.h"
 #include "platform/system/first_frame.h"
 #include "platform/system/window_system.h"
+#include "settings/settings_file.h"
 
 int main(int argc, char** argv) {
+  // Under a file size limit a write past it fails (EFBIG) and the save reports
+  // it, rather than SIGXFSZ ending the program, also at a first start.
+  settings::IgnoreFileSizeSignal();
   // --help and --version need no display and touch no file: they are answered
   // before the application object exists.
   if (const auto status = platform::AnswerCommandLine(argc, argv)) return *status;

@@ -2,23 +2,32 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace settings {
 
 const FileCalls& SystemFileCalls() {
   static const FileCalls calls = {
-      [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-      ::write,
+      [](int directory, const char* name, int flags, mode_t mode) {
+        return ::openat(directory, name, flags, mode);
+      },
+      ::fstat,
+      ::fstatat,
+      ::readlinkat,
+      ::pread,
+      ::pwrite,
+      ::ftruncate,
       ::fsync,
       ::close,
-      ::rename,
+      ::renameat,
+      ::unlinkat,
       ::fchmod,
       ::fchown,
-      ::unlink,
-      ::lstat,
-      ::readlink,
-      ::stat,
+      ::flistxattr,
+      ::fgetxattr,
+      ::fsetxattr,
+      ::fremovexattr,
   };
   return calls;
 }

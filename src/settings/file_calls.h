@@ -1,6 +1,8 @@
-// The few system calls a save of "Calendar.ini" makes, as a table that a test
-// can replace to make any one of them fail as a full disk, a failing device or
-// a refusing directory would.
+// The system calls that loading and saving "Calendar.ini" make, as a table
+// that a test can replace to make any one of them fail as a full disk, a
+// failing device, a refusing directory or a file system without extended
+// attributes would. Every name is looked up relative to a directory
+// descriptor (the *at calls), so that nothing is found again by path.
 #pragma once
 
 #include <sys/stat.h>
@@ -13,17 +15,23 @@
 namespace settings {
 
 struct FileCalls {
-  int (*open)(const char* path, int flags, mode_t mode);
-  ssize_t (*write)(int fd, const void* data, size_t size);
+  int (*openat)(int directory, const char* name, int flags, mode_t mode);
+  int (*fstat)(int fd, struct stat* status);
+  int (*fstatat)(int directory, const char* name, struct stat* status, int flags);
+  ssize_t (*readlinkat)(int directory, const char* name, char* buffer, size_t size);
+  ssize_t (*pread)(int fd, void* data, size_t size, off_t offset);
+  ssize_t (*pwrite)(int fd, const void* data, size_t size, off_t offset);
+  int (*ftruncate)(int fd, off_t size);
   int (*fsync)(int fd);
   int (*close)(int fd);
-  int (*rename)(const char* from, const char* to);
+  int (*renameat)(int fromDirectory, const char* from, int toDirectory, const char* to);
+  int (*unlinkat)(int directory, const char* name, int flags);
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
-  int (*unlink)(const char* path);
-  int (*lstat)(const char* path, struct stat* status);
-  ssize_t (*readlink)(const char* path, char* buffer, size_t size);
-  int (*stat)(const char* path, struct stat* status);
+  ssize_t (*flistxattr)(int fd, char* names, size_t size);
+  ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t size);
+  int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
+  int (*fremovexattr)(int fd, const char* name);
 };
 
 // The real calls.
@@ -33,5 +41,8 @@ const FileCalls& SystemFileCalls();
 // the new file is renamed into place unsynced and its sync left to
 // `firstSync`; a replacing save always syncs before its rename.
 void SaveWith(const FileCalls& calls, std::string_view text, DeferredSync* firstSync = nullptr);
+
+// LoadOrCreate (settings_file.h) through `calls`.
+void LoadOrCreateWith(const FileCalls& calls, std::string& text, DeferredSync* firstSync = nullptr);
 
 }  // namespace settings

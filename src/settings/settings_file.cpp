@@ -1,11 +1,13 @@
 #include "settings/settings_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "settings/descriptor.h"
 #include "settings/file_calls.h"
 #include "settings/target.h"
 #include "settings/working_lines.h"
@@ -21,29 +23,28 @@ namespace {
   throw text::FileError(text::Format("ファイル %s は開けません"_sj, kFileName));
 }
 
-// The text of the file at `path`, found free of links, after line-break
-// adjustment. The open follows no link, so that a link put in its place
-// since is refused rather than read through. Reading stops one byte past the
-// memo's limit: adjustment never shortens a text before its NUL and the text
-// adjusted so far is a prefix of the whole adjusted text, so a text over the
-// limit is known by then, however large the file.
-std::string Load(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) ThrowCannotOpen();
+// The text of the file the walk found, after line-break adjustment. It is
+// opened by its name in the directory the walk holds, following no link and
+// never waiting (a FIFO put in its place does not hold the window), and read
+// only when it is still the regular file the walk reached. Reading stops one
+// byte past the memo's limit: adjustment never shortens a text before its NUL
+// and the text adjusted so far is a prefix of the whole adjusted text, so a
+// text over the limit is known by then, however large the file.
+std::string Load(const FileCalls& calls, const Target& target) {
+  Descriptor fd(calls, calls.openat(target.directory.get(), target.name.c_str(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0));
+  if (!fd) ThrowCannotOpen();
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    ThrowCannotOpen();
-  }
+  if (calls.fstat(fd.get(), &status) != 0 || !target.IsWalkedFile(status)) ThrowCannotOpen();
   std::string raw(kWorkingTextLimit + 1, '\0');
   std::size_t got = 0;
   while (got < raw.size()) {
-    const ssize_t n = ::read(fd, raw.data() + got, raw.size() - got);
+    const ssize_t n = calls.pread(fd.get(), raw.data() + got, raw.size() - got, off_t(got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // end of file, or a read error: keep what was read
     got += std::size_t(n);
   }
-  ::close(fd);
+  fd.Close();
   raw.resize(got);
   std::string adjusted = AdjustLineBreaks(raw);
   CheckWorkingSize(adjusted.size());
@@ -52,17 +53,25 @@ std::string Load(const std::string& path) {
 
 }  // namespace
 
-void LoadOrCreate(std::string& text, DeferredSync* firstSync) {
-  const Target target = FindTarget(SystemFileCalls());
-  if (target.kind == Target::Kind::kFile) {
-    text = Load(target.path);
-    return;
+void LoadOrCreateWith(const FileCalls& calls, std::string& text, DeferredSync* firstSync) {
+  {
+    const Target target = FindTarget(calls);
+    if (target.kind == Target::Kind::kFile) {
+      text = Load(calls, target);
+      return;
+    }
   }
   text.clear();
   AddLine(text, "5");
   AddLine(text, "0");
-  SaveWith(SystemFileCalls(), text, firstSync);
+  SaveWith(calls, text, firstSync);
 }
+
+void LoadOrCreate(std::string& text, DeferredSync* firstSync) {
+  LoadOrCreateWith(SystemFileCalls(), text, firstSync);
+}
+
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 void Save(std::string_view text) { SaveWith(SystemFileCalls(), text); }
 

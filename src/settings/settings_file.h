@@ -1,11 +1,12 @@
 // "Calendar.ini": loading it into the working lines and saving them back.
 //
 // The bare name is looked up in the process's current directory at the moment
-// of each call; no path is built. A save writes the new bytes to a temporary
-// file beside the old one, which replaces it only once every byte is written
-// and synced, so that a failed save leaves the old file as it was. Only where
-// the directory refuses that by its permissions is the old file itself
-// written over instead.
+// of each call, one directory descriptor at a time (settings/target.h); no
+// path is built. A save writes the new bytes to a temporary file beside the
+// old one, which replaces it only once every byte is written and synced, so
+// that a failed save leaves the old file as it was. Only where a new file
+// cannot be the old file (refused by the directory, other names, attributes
+// it cannot take, a mount point) is the old file itself written over instead.
 #pragma once
 
 #include <string>
@@ -37,15 +38,21 @@ class DeferredSync {
 
  private:
   friend void SaveWith(const FileCalls& calls, std::string_view text, DeferredSync* firstSync);
-  // Takes over the open file `fd`, renamed into `directory`, syncing
-  // (silently) one still pending.
-  void Adopt(const FileCalls& calls, int fd, std::string directory);
+  // Takes over the open file `fd`, renamed into the directory open as
+  // `directory`, syncing (silently) one still pending.
+  void Adopt(const FileCalls& calls, int fd, int directory);
   void SyncSilently();
 
   const FileCalls* calls_ = nullptr;
   int fd_ = -1;
-  std::string directory_;
+  int directory_ = -1;
 };
+
+// Makes a write past the file size limit (RLIMIT_FSIZE, `ulimit -f`) fail
+// with EFBIG, which a save reports and recovers from like a full disk,
+// instead of ending the process by SIGXFSZ: the signal is ignored. Called
+// where the program starts, before its first save.
+void IgnoreFileSizeSignal();
 
 // The start-up's first step on `text`: if "Calendar.ini" is a regular file,
 // or a symbolic link that leads to one (settings/target.h says which links
@@ -67,32 +74,43 @@ void LoadOrCreate(std::string& text, DeferredSync* firstSync = nullptr);
 // written. A link in a sticky, world-writable directory (/tmp and its like)
 // is followed only when it belongs to the saver or to the directory's owner,
 // as the kernel's protection against planted links has it; any other is
-// refused, and nothing is written anywhere.
+// refused, and nothing is written anywhere. Every call after the walk is made
+// relative to the directory the walk reached and holds open, so that no
+// other user can move the save elsewhere by renaming a directory on the way.
+// The old file is opened without waiting and must be the regular file the
+// walk reached: a FIFO or anything else put in its place is refused.
 // The text goes to a new file beside the old one, named after it with
 // ".calendar-save-" and six letters or digits, which takes the old file's
 // owner and group where the saver may give them (root may; anyone else keeps
-// the group when it is one of their own) and, once its text is written, its
-// twelve mode bits (set-user-ID and set-group-ID only where both owner and
-// group were kept, as `cp -p` does); it is synced, renamed over the old file
-// and the directory synced: until that rename the old file is untouched, after
-// it the new one is complete. New files of that pattern left by an earlier
-// save that was ended before its rename, and last written more than a minute
-// ago, are removed first.
-// Only where the directory refuses the new file or the rename by its
-// permissions (EACCES, EPERM, EROFS; a sticky directory and someone else's
-// file) and the old file may be written, is the old file truncated and
-// written in place.
+// the group when it is one of their own), once its text is written its
+// extended attributes and its access ACL (never the directory's default ACL),
+// and then its twelve mode bits (set-user-ID and set-group-ID only where both
+// owner and group were kept, as `cp -p` does); it is synced, renamed over the
+// old file and the directory synced: until that rename the old file is
+// untouched, after it the new one is complete. New files of that pattern left
+// by an earlier save that was ended before its rename, and last written more
+// than a minute ago, are removed first.
+// Where a rename cannot keep the file itself, the old file, which may be
+// written, is written in place: it has more than one name (hard links), its
+// attributes or ACL cannot be read or given to the new file, the name is a
+// mount point (the rename fails with EBUSY or EXDEV), or the directory
+// refuses the new file or the rename by its permissions (EACCES, EPERM,
+// EROFS; a sticky directory and someone else's file). Written in place, the
+// bytes the text goes over are read first and the file is cut to the text's
+// length only after the whole text is written; a failed write puts the old
+// bytes back.
 // Raises "ファイル Calendar.ini を作成できません" when the file cannot be created
 // or written: the existing file is not writable (read-only), the name is a
 // directory or other non-file, a link not followed or a loop of links, or
 // there is no file and none can be made.
 // Raises "ストリームへの書き込みエラー" when the new file cannot be made, fully
-// written, synced or renamed for any other reason (a full disk, a quota, a
-// failing device): the new file is removed and the old file stays exactly as
-// it was. Written in place, a failed write or sync is reported the same way
-// and leaves the file holding the bytes that were written. A directory that
-// fails its sync after the rename is reported the same way too: the new text
-// is in place, but its name may not outlast a power loss.
+// written, synced or renamed for any other reason (a full disk, a quota, the
+// file size limit, a failing device): the new file is removed and the old
+// file stays exactly as it was. Written in place, a failed write is reported
+// the same way with the old text put back; a failed sync too, leaving the new
+// text. A directory that fails its sync after the rename is reported the same
+// way too: the new text is in place, but its name may not outlast a power
+// loss.
 void Save(std::string_view text);
 
 }  // namespace settings

@@ -1,5 +1,6 @@
 #include "settings/target.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -15,6 +16,9 @@ namespace {
 
 // As the kernel's own limit on links followed in one path.
 constexpr int kLinkLimit = 40;
+// Every name on the way is opened as itself, never through a link, and
+// never for reading or writing: a FIFO or a device is not touched by it.
+constexpr int kWalkFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
 // The names of `path` in order, without empty names and ".".
 std::deque<std::string> Names(std::string_view path) {
@@ -29,88 +33,82 @@ std::deque<std::string> Names(std::string_view path) {
   return names;
 }
 
-// `directory` (free of links; "" is the current directory) and a name in it.
-std::string Join(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  return directory.back() == '/' ? directory + name : directory + "/" + name;
-}
-
-// The directory above `directory`, which is free of links, so that ".." is
-// its parent by name alone.
-std::string Parent(const std::string& directory) {
-  if (directory == "/") return directory;
-  const auto slash = directory.rfind('/');
-  const std::string_view last =
-      slash == std::string::npos ? directory : std::string_view(directory).substr(slash + 1);
-  if (directory.empty() || last == "..") return Join(directory, "..");
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : directory.substr(0, slash);
-}
-
 // Whether the kernel's rule for links in shared directories lets the link
-// `link`, found in `directory`, be followed.
-bool MayFollow(const FileCalls& calls, const std::string& directory, const struct stat& link) {
-  struct stat status {};
-  if (calls.stat(directory.empty() ? "." : directory.c_str(), &status) != 0) return false;
-  const bool shared = (status.st_mode & S_ISVTX) && (status.st_mode & S_IWOTH);
-  return !shared || link.st_uid == geteuid() || link.st_uid == status.st_uid;
+// `link`, found in the directory `directory`, be followed.
+bool MayFollow(const struct stat& directory, const struct stat& link) {
+  const bool shared = (directory.st_mode & S_ISVTX) && (directory.st_mode & S_IWOTH);
+  return !shared || link.st_uid == geteuid() || link.st_uid == directory.st_uid;
 }
 
-// The kernel's own walk of the name must end where this walk did: at the same
-// file, or at nothing. It disagrees where it meets more links than it takes,
-// and where the name changed in between.
-bool KernelAgrees(const FileCalls& calls, const Target& target) {
+// The directory the walk stands in, and what it is.
+struct Place {
+  Descriptor fd;
   struct stat status {};
-  const bool found = calls.stat(std::string(kFileName).c_str(), &status) == 0;
-  if (target.kind == Target::Kind::kMissing) return !found && errno == ENOENT;
-  return found && status.st_dev == target.status.st_dev && status.st_ino == target.status.st_ino;
+};
+
+// Opens the directory `name` relative to `from` (AT_FDCWD: the current
+// directory) as the walk's new place; false when it is no directory.
+bool Enter(const FileCalls& calls, int from, const char* name, Place& place) {
+  Descriptor fd(calls, calls.openat(from, name, kWalkFlags | O_DIRECTORY, 0));
+  struct stat status {};
+  if (!fd || calls.fstat(fd.get(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+  place.fd = std::move(fd);
+  place.status = status;
+  return true;
 }
 
 }  // namespace
 
 Target FindTarget(const FileCalls& calls) {
   Target target;
-  std::string walked;  // the directory reached so far, free of links
+  Place here;
+  if (!Enter(calls, AT_FDCWD, ".", here)) return target;
   std::deque<std::string> names{std::string(kFileName)};
   int links = 0;
   while (!names.empty()) {
     const std::string name = std::move(names.front());
     names.pop_front();
     if (name == "..") {
-      walked = Parent(walked);
+      // The parent of the directory held, whatever its name is now.
+      if (names.empty() || !Enter(calls, here.fd.get(), "..", here)) return target;
       continue;
     }
-    const std::string path = Join(walked, name);
-    struct stat status {};
-    if (calls.lstat(path.c_str(), &status) != 0) {
+    Descriptor next(calls, calls.openat(here.fd.get(), name.c_str(), kWalkFlags, 0));
+    if (!next) {
       if (errno != ENOENT || !names.empty()) return target;
       target.kind = Target::Kind::kMissing;
-      target.path = path;
-      break;
+      target.directory = std::move(here.fd);
+      target.name = name;
+      return target;
     }
+    struct stat status {};
+    if (calls.fstat(next.get(), &status) != 0) return target;
     if (S_ISLNK(status.st_mode)) {
-      if (++links > kLinkLimit || !MayFollow(calls, walked, status)) return target;
+      if (++links > kLinkLimit || !MayFollow(here.status, status)) return target;
+      // The link opened, read as itself: its text cannot change in between.
       std::string body(PATH_MAX, '\0');
-      const ssize_t size = calls.readlink(path.c_str(), body.data(), body.size());
+      const ssize_t size = calls.readlinkat(next.get(), "", body.data(), body.size());
       if (size <= 0 || std::size_t(size) >= body.size()) return target;
       body.resize(std::size_t(size));
-      if (body.front() == '/') walked = "/";
+      if (body.front() == '/' && !Enter(calls, AT_FDCWD, "/", here)) return target;
       std::deque<std::string> more = Names(body);
+      if (more.empty()) return target;  // "/": a directory
       names.insert(names.begin(), more.begin(), more.end());
-      target.throughLinks = true;
       continue;
     }
     if (!names.empty()) {
       if (!S_ISDIR(status.st_mode)) return target;
-      walked = path;
+      here.fd = std::move(next);
+      here.status = status;
       continue;
     }
     if (!S_ISREG(status.st_mode)) return target;
     target.kind = Target::Kind::kFile;
-    target.path = path;
-    target.status = status;
+    target.directory = std::move(here.fd);
+    target.name = name;
+    target.device = status.st_dev;
+    target.inode = status.st_ino;
   }
-  if (target.throughLinks && !KernelAgrees(calls, target)) target.kind = Target::Kind::kRefused;
   return target;
 }
 

@@ -7,12 +7,11 @@ Each run starts the program in a directory of its own whose Calendar.ini
 設定更新 with the pointer (so that the new file holds "7", "2"), and looks at
 the directory afterwards:
 - under strace, one call of the save fails (-e inject=rename/fsync/fchmod,
-  error=...): every failure but the directory's refusal of the rename shows
-  "ストリームへの書き込みエラー." in the error box and leaves the old file's
-  bytes and nothing beside them; a rename refused with EACCES writes the file
-  in place, with no box;
-- with files capped at 5 bytes (RLIMIT_FSIZE, SIGXFSZ ignored) the write stops
-  part-way: the same box, the old file kept;
+  error=...): every failure but the directory's refusal of the rename and a
+  mount point's shows "ストリームへの書き込みエラー." in the error box and
+  leaves the old file's bytes and nothing beside them; a rename refused with
+  EACCES, or failing with EBUSY or EXDEV, writes the file in place (the same
+  inode), with no box;
 - strace kills it (signal=KILL) at the owner, the mode, the sync and the
   rename: the old file is whole each time; three kills at the rename leave
   three new files of the program's own pattern, and once they are over a
@@ -34,16 +33,16 @@ the directory afterwards:
   written anywhere and the link stays; a chain of 41 links through
   directories, which the kernel refuses, leaves the file at its end as it
   was; a link of the user's own (in their own directory, and in a sticky
-  one) is followed and stays a link.
+  one) is followed and stays a link;
+- what the save keeps (ACL, attributes, hard links, a bind mount) and a file
+  size limit (prlimit --fsize): saving_keeps.py.
 
 usage: saving.py PROGRAM   (on a display and buses from tests/e2e/run; strace
        and setpriv on the PATH)
 """
 
 import os
-import re
 import shutil
-import stat
 import sys
 import tempfile
 import time
@@ -51,111 +50,11 @@ import time
 import ax
 import e2e
 from e2e import Report, TITLE, poll, poll_equal
-from failures import BOX_TITLE, close_box, error_boxes
+from failures import close_box, error_boxes
 
-OLD = b"5\r\n2\r\n"  # centred, on the settings page
-NEW = b"7\r\n2\r\n"  # after 左上 and 設定更新
-WRITE_ERROR = "ストリームへの書き込みエラー."
-LEFTOVER = re.compile(r"Calendar\.ini\.calendar-save-[A-Za-z0-9]{6}")
-TOP_LEFT = (48, 32)  # button centres in the settings page, relative to the client area
-UPDATE = (288, 192)
-NOBODY = 65534
-
-
-class Run:
-    """One start of the program in `directory`, optionally wrapped (strace,
-    setpriv, a resource limit); `pid` is the program's own process."""
-
-    def __init__(self, program_path, directory, wrapper=(), accessible=True):
-        env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"} if accessible else {
-            "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent"}
-        self.program_path = os.path.realpath(program_path)
-        command = [*wrapper, program_path]
-        self.process = e2e.Program(command[0], directory, env=env, args=command[1:])
-        self.pid = self.process.pid if not wrapper or wrapper[0] != "strace" else None
-        self.accessible = accessible
-
-    def program_pid(self):
-        if self.pid is None:
-            # The child of strace that runs the program (strace first starts
-            # others of its own, to test what the kernel offers).
-            try:
-                with open(f"/proc/{self.process.pid}/task/{self.process.pid}/children") as f:
-                    children = f.read().split()
-            except OSError:
-                return None
-            for child in children:
-                try:
-                    if os.path.realpath(f"/proc/{child}/exe") == self.program_path:
-                        self.pid = int(child)
-                except OSError:
-                    pass
-        return self.pid
-
-    def window(self):
-        return poll(lambda: self.program_pid() and e2e.main_window(self.program_pid()),
-                    e2e.WINDOW_TIMEOUT)
-
-    def press(self, window, place):
-        x, y, _, _ = e2e.client_geometry(window)
-        e2e.click(x + place[0], y + place[1])
-
-    def update(self):
-        """左上, then 設定更新; False when the window never showed."""
-        window = self.window()
-        if not window:
-            return False
-        self.press(window, TOP_LEFT)
-        self.press(window, UPDATE)
-        return True
-
-    def why_not(self):
-        pid = self.program_pid()
-        windows = [(w, e2e.window_name(w)) for w in e2e.visible_windows(pid)] if pid else []
-        return f"pid {pid}, windows {windows}, output {self.process.output()!r}"
-
-    def box_texts(self):
-        """The texts of the error box that is up (its title when it cannot be
-        read through AT-SPI), or None."""
-        pid = self.program_pid()
-        if BOX_TITLE not in [e2e.window_name(w) for w in e2e.visible_windows(pid)]:
-            return None
-        if not self.accessible:
-            return [BOX_TITLE]
-        app = ax.application(pid)
-        boxes = error_boxes(app) if app else []
-        return boxes[0] if boxes else None
-
-    def ended(self):
-        return poll(lambda: not self.process.alive(), e2e.STEP_TIMEOUT)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.process.stop()
-
-
-def strace(inject):
-    return ("strace", "-f", "-qq", "-o", "/dev/null", "-e", f"inject={inject}")
-
-
-def capped_files(size):
-    """Runs the program with every file capped at `size` bytes: a write past
-    it fails with EFBIG, as on a full disk."""
-    return (sys.executable, "-c",
-            "import os, resource, signal, sys\n"
-            "signal.signal(signal.SIGXFSZ, signal.SIG_IGN)\n"
-            f"resource.setrlimit(resource.RLIMIT_FSIZE, ({size}, {size}))\n"
-            "os.execv(sys.argv[1], sys.argv[1:])\n")
-
-
-def entries(directory):
-    return sorted(os.listdir(directory))
-
-
-def leftovers(directory):
-    return [n for n in entries(directory) if LEFTOVER.fullmatch(n)]
+from saving_run import (CANNOT_CREATE, NEW, NOBODY, OLD, RENAME, WRITE_ERROR, Run, entries,
+                        identity, leftovers, strace)
+import saving_keeps
 
 
 def failing_save(report, program_path, name, wrapper, after, what):
@@ -174,12 +73,10 @@ def failing_save(report, program_path, name, wrapper, after, what):
 
 def failing_saves(report, program_path):
     rows = [
-        ("rename fails with EXDEV", strace("rename:error=EXDEV")),
-        ("rename fails with ENOSPC", strace("rename:error=ENOSPC")),
-        ("rename fails with EIO", strace("rename:error=EIO")),
+        ("rename fails with ENOSPC", strace(f"{RENAME}:error=ENOSPC")),
+        ("rename fails with EIO", strace(f"{RENAME}:error=EIO")),
         ("sync fails with EIO", strace("fsync:error=EIO")),
         ("the mode cannot be set (EPERM)", strace("fchmod:error=EPERM")),
-        ("a write stops part-way (files capped at 5 bytes)", capped_files(5)),
     ]
     for name, wrapper in rows:
         failing_save(report, program_path, name, wrapper, OLD, "the old file keeps every byte")
@@ -188,23 +85,28 @@ def failing_saves(report, program_path):
     failing_save(report, program_path, "the directory's sync fails with EIO",
                  strace("fsync:error=EIO:when=2"), NEW, "the new file is in place")
 
-    directory = e2e.fresh_directory("saving", OLD)
-    settings = os.path.join(directory, "Calendar.ini")
-    name = "rename refused with EACCES"
-    with Run(program_path, directory, strace("rename:error=EACCES")) as run:
-        if report.check(f"{name}: the window shows", run.update(), run.why_not()):
-            report.equal(f"{name}: the file is written in place",
-                         poll_equal(lambda: e2e.read_file(settings), NEW), NEW)
-            time.sleep(0.5)
-            report.equal(f"{name}: with no box", run.box_texts(), None)
-            report.equal(f"{name}: and nothing beside it", entries(directory), ["Calendar.ini"])
+    # A rename refused by the directory, or one that says the name is a mount
+    # point: the old file is written in place.
+    for error in ("EACCES", "EBUSY", "EXDEV"):
+        directory = e2e.fresh_directory("saving", OLD)
+        settings = os.path.join(directory, "Calendar.ini")
+        inode = os.stat(settings).st_ino
+        name = f"rename fails with {error}"
+        with Run(program_path, directory, strace(f"{RENAME}:error={error}")) as run:
+            if report.check(f"{name}: the window shows", run.update(), run.why_not()):
+                report.equal(f"{name}: the file is written in place",
+                             poll_equal(lambda: e2e.read_file(settings), NEW), NEW)
+                report.equal(f"{name}: the same file", os.stat(settings).st_ino, inode)
+                time.sleep(0.5)
+                report.equal(f"{name}: with no box", run.box_texts(), None)
+                report.equal(f"{name}: and nothing beside it", entries(directory), ["Calendar.ini"])
 
 
 def killed_saves(report, program_path):
     for call in ("fchown", "fchmod", "fsync", "rename"):
         directory = e2e.fresh_directory("saving", OLD)
         settings = os.path.join(directory, "Calendar.ini")
-        with Run(program_path, directory, strace(f"{call}:signal=KILL"), accessible=False) as run:
+        with Run(program_path, directory, strace(f"{RENAME if call == 'rename' else call}:signal=KILL"), accessible=False) as run:
             if not report.check(f"killed at {call}: the window shows", run.update(), run.why_not()):
                 continue
             report.check(f"killed at {call}: the program ends", run.ended(), "still running")
@@ -215,7 +117,7 @@ def killed_saves(report, program_path):
     directory = e2e.fresh_directory("saving", OLD)
     settings = os.path.join(directory, "Calendar.ini")
     for _ in range(3):
-        with Run(program_path, directory, strace("rename:signal=KILL"), accessible=False) as run:
+        with Run(program_path, directory, strace(f"{RENAME}:signal=KILL"), accessible=False) as run:
             if run.update():
                 run.ended()
     left = leftovers(directory)
@@ -246,11 +148,6 @@ def first_start_sync(report, program_path):
                      run.why_not())
         report.equal(f"{name}: the default file stays", e2e.read_file(settings), e2e.DEFAULT_SETTINGS)
         report.equal(f"{name}: alone", entries(directory), ["Calendar.ini"])
-
-
-def identity(path):
-    st = os.stat(path)
-    return st.st_uid, st.st_gid, f"{stat.S_IMODE(st.st_mode):04o}"
 
 
 def owner_group_and_mode(report, program_path):
@@ -300,9 +197,6 @@ def owner_group_and_mode(report, program_path):
                 report.equal(f"{name}: no box", run.box_texts(), None)
     finally:
         shutil.rmtree(shared, ignore_errors=True)
-
-
-CANNOT_CREATE = "ファイル Calendar.ini を作成できません."
 
 
 class ProtectedSymlinks:
@@ -456,6 +350,7 @@ def main():
     killed_saves(report, program_path)
     first_start_sync(report, program_path)
     owner_group_and_mode(report, program_path)
+    saving_keeps.main(report, program_path)
     report.finish()
 
 

@@ -7,9 +7,11 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -18,7 +20,9 @@
 #include <vector>
 
 #include "settings/child.h"
+#include "settings/faulty_calls.h"
 #include "settings/file_calls.h"
+#include "settings/file_identity.h"
 #include "settings/fresh_directory.h"
 #include "settings/settings_file.h"
 #include "support/errors.h"
@@ -35,75 +39,11 @@ const std::string kWriteError = "ストリームへの書き込みエラー";
 const std::string kOld = "5\r\n0\r\n";
 const std::string kNew = "7\r\n1\r\nextra line\r\n";
 
-enum class Call {
-  kNone,
-  kOpen,
-  kWrite,
-  kFsync,
-  kClose,
-  kRename,
-  kFchmod,
-  kFchown,
-  kLstat,
-  kReadlink
+// How the file a save leaves is related to the old one.
+enum class Way {
+  kNewFile,  // another inode: the new file renamed over the old
+  kSame,     // the old inode: written in place, or left as it was
 };
-
-// A failure a save meets: the `nth` call (from 1) of kind `call` fails with
-// `error`. Writes also take at most four bytes a call, as a signal may cut
-// them short, so that a text needs several.
-struct Fault {
-  Call call = Call::kNone;
-  int nth = 0;
-  int error = 0;
-};
-std::vector<Fault> faults;  // of the save running
-int calls_made[16];
-
-bool Fails(Call call) {
-  const int nth = ++calls_made[int(call)];
-  for (const Fault& fault : faults) {
-    if (fault.call == call && fault.nth == nth) {
-      errno = fault.error;
-      return true;
-    }
-  }
-  return false;
-}
-
-const FileCalls& FaultyCalls() {
-  static const FileCalls calls = {
-      [](const char* path, int flags, mode_t mode) {
-        return Fails(Call::kOpen) ? -1 : SystemFileCalls().open(path, flags, mode);
-      },
-      [](int fd, const void* data, size_t size) -> ssize_t {
-        return Fails(Call::kWrite) ? -1
-                                   : SystemFileCalls().write(fd, data, std::min<size_t>(size, 4));
-      },
-      [](int fd) { return Fails(Call::kFsync) ? -1 : SystemFileCalls().fsync(fd); },
-      [](int fd) {
-        const int result = SystemFileCalls().close(fd);  // closed even when it reports a failure
-        return Fails(Call::kClose) ? -1 : result;
-      },
-      [](const char* from, const char* to) {
-        return Fails(Call::kRename) ? -1 : SystemFileCalls().rename(from, to);
-      },
-      [](int fd, mode_t mode) {
-        return Fails(Call::kFchmod) ? -1 : SystemFileCalls().fchmod(fd, mode);
-      },
-      [](int fd, uid_t owner, gid_t group) {
-        return Fails(Call::kFchown) ? -1 : SystemFileCalls().fchown(fd, owner, group);
-      },
-      SystemFileCalls().unlink,
-      [](const char* path, struct stat* status) {
-        return Fails(Call::kLstat) ? -1 : SystemFileCalls().lstat(path, status);
-      },
-      [](const char* path, char* buffer, size_t size) -> ssize_t {
-        return Fails(Call::kReadlink) ? -1 : SystemFileCalls().readlink(path, buffer, size);
-      },
-      SystemFileCalls().stat,
-  };
-  return calls;
-}
 
 struct FaultRow {
   const char* name;
@@ -111,73 +51,139 @@ struct FaultRow {
   std::vector<Fault> faults;
   std::string message;               // "" when the save succeeds
   std::optional<std::string> after;  // the file's bytes afterwards; none: no file
+  Way way = Way::kSame;              // with a file
+  bool withAttribute = false;        // the old file has "user.note"
+  bool defaultAcl = false;           // the directory has a default ACL
 };
 
 void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.name; }
 
 class SaveFault : public FreshDirectoryTest, public ::testing::WithParamInterface<FaultRow> {};
 
-// With an old file the opens are: the check that it may be written, the new
-// file, and (written in place) the old file itself.
-constexpr int kProbe = 1, kNewFile = 2, kInPlace = 3;
-const Fault kRefused{Call::kOpen, kNewFile, EACCES};  // the directory takes no new file
+const Fault kRefused{Call::kCreate, 1, EACCES};  // the directory takes no new file
+constexpr Way kNewFile = Way::kNewFile;
 
+// With an old file (no attributes), a save calls, in this order: the walk
+// (".", then the name: an O_PATH open and an fstat each), the old file's open
+// (read and write; write alone where it may not be read) and fstat, the
+// directory's listing (leftovers), the old file's attribute listing, the new
+// file's create, fchown, writes, its attribute listing, fchmod, fsync, close,
+// the rename, then the directory's open, fsync and close. Written in place:
+// reads of the old bytes, writes, ftruncate, fsync and the old file's close.
 const FaultRow kFaultRows[] = {
-    {"no fault", true, {}, "", kNew},
+    {"no fault", true, {}, "", kNew, kNewFile},
     {"no fault first file", false, {}, "", kNew},
     // Refusals of the directory: the old file is written in place.
-    {"new file refused EACCES", true, {{Call::kOpen, kNewFile, EACCES}}, "", kNew},
-    {"new file refused EPERM", true, {{Call::kOpen, kNewFile, EPERM}}, "", kNew},
-    {"new file refused EROFS", true, {{Call::kOpen, kNewFile, EROFS}}, "", kNew},
+    {"new file refused EACCES", true, {{Call::kCreate, 1, EACCES}}, "", kNew},
+    {"new file refused EPERM", true, {{Call::kCreate, 1, EPERM}}, "", kNew},
+    {"new file refused EROFS", true, {{Call::kCreate, 1, EROFS}}, "", kNew},
     {"rename refused EACCES", true, {{Call::kRename, 1, EACCES}}, "", kNew},
     {"rename refused EPERM sticky", true, {{Call::kRename, 1, EPERM}}, "", kNew},
+    // A file mounted at the name: no rename can replace it.
+    {"rename EBUSY mount point", true, {{Call::kRename, 1, EBUSY}}, "", kNew},
+    {"rename EXDEV mount point", true, {{Call::kRename, 1, EXDEV}}, "", kNew},
+    // Attributes that cannot be read, or given to a new file: in place too.
+    {"attributes cannot be listed", true, {{Call::kListAttributes, 1, EIO}}, "", kNew},
+    {"no attributes on this file system",
+     true,
+     {{Call::kListAttributes, 1, ENOTSUP}},
+     "",
+     kNew,
+     kNewFile},
+    {"new file's attributes cannot be listed", true, {{Call::kListAttributes, 2, EIO}}, "", kNew},
+    {"attribute cannot be read", true, {{Call::kGetAttribute, 1, EIO}}, "", kNew, Way::kSame, true},
+    {"attribute cannot be given",
+     true,
+     {{Call::kSetAttribute, 1, EPERM}},
+     "",
+     kNew,
+     Way::kSame,
+     true},
+    {"attribute given", true, {}, "", kNew, kNewFile, true},
+    {"directory's default ACL removed", true, {}, "", kNew, kNewFile, false, true},
+    {"directory's default ACL cannot be removed",
+     true,
+     {{Call::kRemoveAttribute, 1, EPERM}},
+     "",
+     kNew,
+     Way::kSame,
+     false,
+     true},
     // Everything else keeps the old file.
-    {"new file ENOSPC", true, {{Call::kOpen, kNewFile, ENOSPC}}, kWriteError, kOld},
-    {"new file EDQUOT", true, {{Call::kOpen, kNewFile, EDQUOT}}, kWriteError, kOld},
-    {"new file EIO", true, {{Call::kOpen, kNewFile, EIO}}, kWriteError, kOld},
-    {"new file EMFILE", true, {{Call::kOpen, kNewFile, EMFILE}}, kWriteError, kOld},
-    {"first write EIO", true, {{Call::kWrite, 1, EIO}}, kWriteError, kOld},
-    {"write ENOSPC part way", true, {{Call::kWrite, 3, ENOSPC}}, kWriteError, kOld},
-    {"write EFBIG part way", true, {{Call::kWrite, 2, EFBIG}}, kWriteError, kOld},
+    {"new file ENOSPC", true, {{Call::kCreate, 1, ENOSPC}}, kWriteError, kOld},
+    {"new file EDQUOT", true, {{Call::kCreate, 1, EDQUOT}}, kWriteError, kOld},
+    {"new file EIO", true, {{Call::kCreate, 1, EIO}}, kWriteError, kOld},
+    {"new file EMFILE", true, {{Call::kCreate, 1, EMFILE}}, kWriteError, kOld},
+    {"first write EIO", true, {{Call::kPwrite, 1, EIO}}, kWriteError, kOld},
+    {"write ENOSPC part way", true, {{Call::kPwrite, 3, ENOSPC}}, kWriteError, kOld},
+    {"write EFBIG part way", true, {{Call::kPwrite, 2, EFBIG}}, kWriteError, kOld},
     {"sync EIO", true, {{Call::kFsync, 1, EIO}}, kWriteError, kOld},
     {"sync ENOSPC", true, {{Call::kFsync, 1, ENOSPC}}, kWriteError, kOld},
     // The directory's sync comes after the rename: the new file is in place,
     // but its name may yet be lost, and the save says so. A file system that
     // cannot sync a directory (EINVAL) keeps its names itself.
-    {"directory sync EIO", true, {{Call::kFsync, 2, EIO}}, kWriteError, kNew},
-    {"directory sync EINVAL", true, {{Call::kFsync, 2, EINVAL}}, "", kNew},
-    {"directory cannot be opened", true, {{Call::kOpen, 3, EMFILE}}, kWriteError, kNew},
-    {"close EIO", true, {{Call::kClose, 2, EIO}}, kWriteError, kOld},
+    {"directory sync EIO", true, {{Call::kFsync, 2, EIO}}, kWriteError, kNew, kNewFile},
+    {"directory sync EINVAL", true, {{Call::kFsync, 2, EINVAL}}, "", kNew, kNewFile},
+    {"directory cannot be opened",
+     true,
+     {{Call::kOpenDirectory, 2, EMFILE}},
+     kWriteError,
+     kNew,
+     kNewFile},
+    {"directory cannot be listed", true, {{Call::kOpenDirectory, 1, EMFILE}}, "", kNew, kNewFile},
+    {"close EIO", true, {{Call::kClose, 1, EIO}}, kWriteError, kOld},
     {"mode not kept", true, {{Call::kFchmod, 1, EPERM}}, kWriteError, kOld},
-    {"rename EXDEV", true, {{Call::kRename, 1, EXDEV}}, kWriteError, kOld},
     {"rename ENOSPC", true, {{Call::kRename, 1, ENOSPC}}, kWriteError, kOld},
     {"rename EDQUOT", true, {{Call::kRename, 1, EDQUOT}}, kWriteError, kOld},
     {"rename EIO", true, {{Call::kRename, 1, EIO}}, kWriteError, kOld},
     {"rename EMLINK", true, {{Call::kRename, 1, EMLINK}}, kWriteError, kOld},
-    {"rename EBUSY", true, {{Call::kRename, 1, EBUSY}}, kWriteError, kOld},
     // The owner is kept only where the saver may give it; the group is then
     // tried alone, and a refusal of both still saves.
-    {"owner not given", true, {{Call::kFchown, 1, EPERM}}, "", kNew},
-    {"owner and group not given", true, {{Call::kFchown, 2, EPERM}}, "", kNew},
-    // The old file may not be written, or cannot be looked at.
-    {"old file read-only", true, {{Call::kOpen, kProbe, EACCES}}, kCannotCreate, kOld},
-    {"name cannot be looked at", true, {{Call::kLstat, 1, EACCES}}, kCannotCreate, kOld},
-    // Written in place there is nothing to fall back on.
-    {"in place open refused",
+    {"owner not given", true, {{Call::kFchown, 1, EPERM}}, "", kNew, kNewFile},
+    {"owner and group not given",
      true,
-     {kRefused, {Call::kOpen, kInPlace, EACCES}},
+     {{Call::kFchown, 1, EPERM}, {Call::kFchown, 2, EPERM}},
+     "",
+     kNew,
+     kNewFile},
+    // The old file may not be written, or cannot be looked at.
+    {"old file read-only",
+     true,
+     {{Call::kOpenFile, 1, EACCES}, {Call::kOpenFile, 2, EACCES}},
      kCannotCreate,
      kOld},
-    {"in place write ENOSPC",
+    {"old file write-only", true, {{Call::kOpenFile, 1, EACCES}}, "", kNew, kNewFile},
+    {"old file cannot be looked at", true, {{Call::kFstat, 3, EIO}}, kCannotCreate, kOld},
+    {"name cannot be looked at", true, {{Call::kWalk, 2, EACCES}}, kCannotCreate, kOld},
+    {"walk's look at the name fails", true, {{Call::kFstat, 2, EIO}}, kCannotCreate, kOld},
+    {"current directory cannot be opened", true, {{Call::kWalk, 1, EMFILE}}, kCannotCreate, kOld},
+    // Written in place the old bytes are read first and put back when the
+    // write or the cut fails; the file is cut only after the whole text.
+    {"in place write ENOSPC", true, {kRefused, {Call::kPwrite, 3, ENOSPC}}, kWriteError, kOld},
+    {"in place write EFBIG", true, {kRefused, {Call::kPwrite, 1, EFBIG}}, kWriteError, kOld},
+    {"in place cut fails", true, {kRefused, {Call::kFtruncate, 1, EIO}}, kWriteError, kOld},
+    {"in place old bytes cannot be read",
      true,
-     {kRefused, {Call::kWrite, 3, ENOSPC}},
+     {kRefused, {Call::kPread, 1, EIO}},
+     kWriteError,
+     kOld},
+    {"in place sync EIO", true, {kRefused, {Call::kFsync, 1, EIO}}, kWriteError, kNew},
+    {"in place close EIO", true, {kRefused, {Call::kClose, 1, EIO}}, kWriteError, kNew},
+    // Where the old bytes could not be kept, the failure's bytes stay.
+    {"in place, putting back fails too",
+     true,
+     {kRefused, {Call::kPwrite, 3, ENOSPC}, {Call::kPwrite, 4, EIO}},
      kWriteError,
      kNew.substr(0, 8)},
-    {"in place sync EIO", true, {kRefused, {Call::kFsync, 1, EIO}}, kWriteError, kNew},
+    {"in place write-only file, write ENOSPC",
+     true,
+     {{Call::kOpenFile, 1, EACCES}, kRefused, {Call::kPwrite, 3, ENOSPC}},
+     kWriteError,
+     kNew.substr(0, 8)},
     // No old file: nothing can be lost, the file is made or not.
-    {"first file refused", false, {{Call::kOpen, 1, EACCES}}, kCannotCreate, std::nullopt},
-    {"first file ENOSPC", false, {{Call::kOpen, 1, ENOSPC}}, kCannotCreate, std::nullopt},
-    {"first file write EIO", false, {{Call::kWrite, 2, EIO}}, kWriteError, std::nullopt},
+    {"first file refused", false, {{Call::kCreate, 1, EACCES}}, kCannotCreate, std::nullopt},
+    {"first file ENOSPC", false, {{Call::kCreate, 1, ENOSPC}}, kCannotCreate, std::nullopt},
+    {"first file write EIO", false, {{Call::kPwrite, 2, EIO}}, kWriteError, std::nullopt},
     {"first file sync EIO", false, {{Call::kFsync, 1, EIO}}, kWriteError, std::nullopt},
     {"first file rename EIO", false, {{Call::kRename, 1, EIO}}, kWriteError, std::nullopt},
     {"first file rename EACCES", false, {{Call::kRename, 1, EACCES}}, kWriteError, std::nullopt},
@@ -186,9 +192,23 @@ const FaultRow kFaultRows[] = {
 
 TEST_P(SaveFault, LeavesTheOldFileOrTheWholeNewOneAndNothingElse) {
   const FaultRow& row = GetParam();
-  if (row.withFile) WriteBytes(kOld);
-  faults = row.faults;
-  std::fill(std::begin(calls_made), std::end(calls_made), 0);
+  ino_t before = 0;
+  if (row.withFile) {
+    WriteBytes(kOld);
+    before = InodeOf(kName);
+    if (row.withAttribute && setxattr(kName.c_str(), "user.note", "kept", 4, 0) != 0)
+      GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+  }
+  if (row.defaultAcl) {  // set after the old file was made, which has no ACL
+    const std::string acl = AclBytes({{kAclUserObject, 6},
+                                      {kAclUser, 6, 65534},
+                                      {kAclGroupObject, 4},
+                                      {kAclMask, 6},
+                                      {kAclOther, 0}});
+    if (setxattr(".", kDefaultAcl, acl.data(), acl.size(), 0) != 0)
+      GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
+  }
+  PutFaults(row.faults);
   const std::string message = ErrorOf([] { SaveWith(FaultyCalls(), kNew); });
   faults.clear();
   EXPECT_EQ(message, row.message);
@@ -197,6 +217,15 @@ TEST_P(SaveFault, LeavesTheOldFileOrTheWholeNewOneAndNothingElse) {
     EXPECT_EQ(Entries(), std::vector<std::string>{kName}) << "no new file left beside it";
   } else {
     EXPECT_EQ(Entries(), std::vector<std::string>{});
+  }
+  if (row.withFile) {
+    EXPECT_EQ(InodeOf(kName) == before, row.way == Way::kSame) << "the file written";
+    if (row.withAttribute) {
+      EXPECT_EQ(AttributeOf(kName, "user.note"), "kept");
+    }
+    if (row.defaultAcl) {
+      EXPECT_EQ(AttributeOf(kName, kAccessAcl), "") << "no ACL of its own";
+    }
   }
 }
 
@@ -306,51 +335,6 @@ TEST_F(SaveTest, OwnerGroupAndModeSurviveASave) {
   }
 }
 
-// The name is swapped for a link to another file between the walk and an
-// open of the file found: the open follows no link, so nothing is written
-// through it.
-int swapBeforeOpenWith = 0;  // open flags that make the swap
-const FileCalls& SwappingCalls() {
-  static FileCalls calls = [] {
-    FileCalls c = FaultyCalls();
-    c.open = [](const char* path, int flags, mode_t mode) {
-      if (swapBeforeOpenWith != 0 && (flags & swapBeforeOpenWith) == swapBeforeOpenWith &&
-          std::string(path) == kName) {
-        swapBeforeOpenWith = 0;
-        fs::remove(kName);
-        fs::create_symlink("victim.ini", kName);
-      }
-      return FaultyCalls().open(path, flags, mode);
-    };
-    return c;
-  }();
-  return calls;
-}
-
-TEST_F(SaveTest, LinkSwappedInBeforeAnOpenIsNotWrittenThrough) {
-  struct Row {
-    const char* name;
-    int flags;  // of the open before which the link comes
-    std::vector<Fault> faults;
-  };
-  const Row rows[] = {
-      {"before the check that the file may be written", O_APPEND, {}},
-      {"before the open in place", O_TRUNC, {{Call::kRename, 1, EACCES}}},
-  };
-  for (const auto& row : rows) {
-    WriteBytes(kOld);
-    WriteBytes("victim", "victim.ini");
-    swapBeforeOpenWith = row.flags;
-    faults = row.faults;
-    std::fill(std::begin(calls_made), std::end(calls_made), 0);
-    EXPECT_EQ(ErrorOf([] { SaveWith(SwappingCalls(), kNew); }), kCannotCreate) << row.name;
-    faults.clear();
-    EXPECT_EQ(ReadBytes("victim.ini"), "victim") << row.name;
-    EXPECT_EQ(fs::read_symlink(kName), "victim.ini") << row.name;
-    fs::remove(kName);
-  }
-}
-
 struct DeferredRow {
   const char* name;
   bool withFile;
@@ -399,8 +383,7 @@ TEST_F(SaveTest, OnlyAFirstFileLeavesItsSyncForLater) {
   for (const auto& row : rows) {
     fs::remove(kName);
     if (row.withFile) WriteBytes(kOld);
-    faults = row.faults;
-    std::fill(std::begin(calls_made), std::end(calls_made), 0);
+    PutFaults(row.faults);
     DeferredSync later;
     EXPECT_EQ(ErrorOf([&] { SaveWith(FaultyCalls(), kNew, &later); }), row.saveMessage) << row.name;
     EXPECT_EQ(later.Pending(), row.pending) << row.name;

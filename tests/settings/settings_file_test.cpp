@@ -277,10 +277,11 @@ TEST_F(SettingsFileTest, SaveThroughALinkKeepsTheLinkAndTheTargetsMode) {
 // A save of more bytes than the cap below lets through.
 void SaveLongText() { Save("7\r\n1\r\n" + std::string(100, 'x')); }
 
-// Makes every write past the third byte of a file fail (with an error, not a
-// signal), as a full disk or a quota would.
+// Caps every file at three bytes (RLIMIT_FSIZE), with SIGXFSZ handled as the
+// program handles it from its start: a write past the cap then fails with
+// EFBIG, as a full disk or a quota would, rather than ending the process.
 void CapFilesAtThreeBytes() {
-  signal(SIGXFSZ, SIG_IGN);
+  IgnoreFileSizeSignal();
   const rlimit small{3, 3};
   setrlimit(RLIMIT_FSIZE, &small);
 }
@@ -288,15 +289,15 @@ void CapFilesAtThreeBytes() {
 TEST_F(SettingsFileTest, WriteFailingPartWayKeepsTheOldFile) {
   WriteBytes("5\r\n0\r\n");
   const auto outcome = RunInChild(SaveLongText, false, CapFilesAtThreeBytes);
-  ASSERT_TRUE(outcome.ran);
+  ASSERT_TRUE(outcome.ran) << "ended by SIGXFSZ";
   EXPECT_EQ(outcome.message, kWriteError);
   EXPECT_EQ(ReadBytes(), "5\r\n0\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{kName});
 }
 
-// Written in place there is no old copy to keep: a write that stops part-way
-// is still reported, and leaves the file holding the bytes written so far.
-TEST_F(SettingsFileTest, WriteFailingPartWayInPlaceLeavesACutFile) {
+// Written in place, the old bytes the text went over are put back when a
+// write stops part-way, and the failure is still reported.
+TEST_F(SettingsFileTest, WriteFailingPartWayInPlacePutsTheOldTextBack) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the file to another user";
   const passwd* user = getpwnam("nobody");
   WriteBytes("5\r\n0\r\n");
@@ -304,9 +305,9 @@ TEST_F(SettingsFileTest, WriteFailingPartWayInPlaceLeavesACutFile) {
   OpenDirectory(fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   const auto outcome = RunInChild(SaveLongText, true, CapFilesAtThreeBytes);
-  ASSERT_TRUE(outcome.ran);
+  ASSERT_TRUE(outcome.ran) << "ended by SIGXFSZ";
   EXPECT_EQ(outcome.message, kWriteError);
-  EXPECT_EQ(ReadBytes(), "7\r\n");
+  EXPECT_EQ(ReadBytes(), "5\r\n0\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{kName});
 }
 
