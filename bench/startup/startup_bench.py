@@ -7,8 +7,10 @@ asked for by name: what any Qt window drawing Japanese costs) are started
 interleaved, each in a fresh temporary directory (so the program creates
 Calendar.ini as on a first start), with no session bus and a Japanese locale
 (LANG=ja_JP.UTF-8), under a private Xvfb and on the offscreen platform, with
-two font sets: "lab" (the machine's own fonts, what scripts/setup installs)
-and "full" (a Japanese desktop's ~2,600 fonts, see fonts.sh). Each run is
+three font sets: "minimal" (DejaVu and IPA Gothic alone, a minimal Japanese
+desktop, through a private fontconfig file), "lab" (the machine's own fonts,
+what scripts/setup installs) and "full" (a Japanese desktop's ~2,600 fonts,
+see fonts.sh). Each run is
 timed from just before fork() to the moment the child reports that its first
 frame has been painted and flushed (CALENDAR_REPORT_FIRST_FRAME, see
 src/platform/system/first_frame.h); its peak RSS comes from wait4(). The medians of
@@ -125,6 +127,35 @@ def base_environment(extra):
     return env
 
 
+def minimal_fonts(env):
+    """Writes the fontconfig file of the "minimal" font set: the folders of
+    DejaVu Sans and of IPA Gothic (fonts-dejavu-core and -extra,
+    fonts-ipafont-gothic: IPAGothic and IPAPGothic) and nothing else, with the
+    system's rules (conf.d) and a cache of its own, built here rather than in
+    the first measured start. Returns the file's path."""
+    folders = []
+    for family in ("DejaVu Sans", "IPAGothic"):
+        files = subprocess.run(["fc-list", "-f", "%{file}\\n", family], env=env, check=True,
+                               capture_output=True, text=True).stdout.split()
+        if not files:
+            raise RunError(f"the minimal font set needs {family}, which is not installed")
+        folders += sorted({os.path.dirname(f) for f in files} - set(folders))
+    root = os.path.join(tempfile.gettempdir(), f"startup-bench-fonts-{os.getuid()}")
+    os.makedirs(os.path.join(root, "cache"), exist_ok=True)
+    conf = os.path.join(root, "minimal.conf")
+    dirs = "".join(f"  <dir>{folder}</dir>\n" for folder in folders)
+    with open(conf, "w") as out:
+        out.write('<?xml version="1.0"?>\n'
+                  '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                  f"<fontconfig>\n{dirs}"
+                  f"  <cachedir>{os.path.join(root, 'cache')}</cachedir>\n"
+                  '  <include ignore_missing="yes">/etc/fonts/conf.d</include>\n'
+                  "</fontconfig>\n")
+    subprocess.run(["fc-cache"], env={**env, "FONTCONFIG_FILE": conf}, check=True,
+                   stdout=subprocess.DEVNULL)
+    return conf
+
+
 def font_count(env):
     listed = subprocess.run(["fc-list"], env=env, check=True, capture_output=True).stdout
     return len(listed.splitlines())
@@ -205,8 +236,9 @@ def main():
     parser.add_argument("--warmup", type=int, default=3)
     parser.add_argument("--platform", action="append", choices=["xvfb", "offscreen"],
                         help="platform to measure on (default: both)")
-    parser.add_argument("--fonts", action="append", choices=["lab", "full"],
-                        help="font set to measure with (default: both)")
+    parser.add_argument("--fonts", action="append", choices=["minimal", "lab", "full"],
+                        help="font set to measure with (default: minimal and lab, and full "
+                             "when --full-fonts is given)")
     parser.add_argument("--full-fonts", metavar="FONTS.CONF",
                         help="the fontconfig file of the full font set (made by fonts.sh)")
     parser.add_argument("--face", default="IPAPGothic",
@@ -222,7 +254,7 @@ def main():
                              "in the program's font (bare --japanese)")
     args = parser.parse_args()
     added_env = dict(item.split("=", 1) for item in args.env)
-    font_sets = args.fonts or ["lab", "full"]
+    font_sets = args.fonts or ["minimal", "lab"] + (["full"] if args.full_fonts else [])
     if "full" in font_sets and not args.full_fonts:
         parser.error("the full font set needs --full-fonts (bench/startup/run makes it)")
 
@@ -231,6 +263,8 @@ def main():
         font_env = {"LANG": args.lang, **added_env}
         if fonts == "full":
             font_env["FONTCONFIG_FILE"] = os.path.abspath(args.full_fonts)
+        elif fonts == "minimal":
+            font_env["FONTCONFIG_FILE"] = minimal_fonts(base_environment({}))
         probe_env = base_environment(font_env)
         face = listed_family(args.face, probe_env)
         if face is None:
