@@ -86,8 +86,16 @@ const QString& Gothic() {
   return family;
 }
 
+// Looked up when a number field first takes its digits' font, not at start:
+// no field of the page the window opens on does before the first frame, and
+// each name tried is a fontconfig list over every installed font. The
+// fixed-pitch design face stands for its substitute from then on.
 const QString& FixedPitch() {
-  static const QString family = InstalledFamily(kFixedPitch);
+  static const QString family = [] {
+    QString found = InstalledFamily(kFixedPitch);
+    QFont::insertSubstitution(QString::fromUtf8(kFixedPitch.design), found);
+    return found;
+  }();
   return family;
 }
 
@@ -117,9 +125,9 @@ QFont GothicFont(int pixelHeight) {
 
 void InstallAppearance() {
   // fontconfig knows no alias for the design faces; the installed substitute
-  // stands in for each wherever it is asked for by name.
+  // stands in for each wherever it is asked for by name (the fixed-pitch
+  // face's from its first use, see FixedPitch).
   QFont::insertSubstitution(QString::fromUtf8(kGothic.design), Gothic());
-  QFont::insertSubstitution(QString::fromUtf8(kFixedPitch.design), FixedPitch());
   QApplication::setFont(GothicFont(kFontPixelHeight));
 }
 
