@@ -51,6 +51,7 @@ TForm1::TForm1(Start start) : TForm("カレンダー Virsion 2.0"_sj, 362, 323) 
 void TForm1::CompleteStart() {
   if (!pagesLeft_) return;
   pagesLeft_ = false;
+  Memo1->ReleaseText();
   if (SpinEdit1 == nullptr) WriteStartDates();
   if (Button3 == nullptr) createSettingsPage(settingsPage_);
 }

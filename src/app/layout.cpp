@@ -161,4 +161,6 @@ void TForm1::createSettingsPage(platform::TPage* page) {
 
 void TForm1::createWorkPage(platform::TPage* page) {
   Memo1 = Named(new platform::TMemo(page), "Memo1", 24, 16, 249, 257);
+  // The working lines are laid out in the memo with the pages left for later.
+  if (pagesLeft_) Memo1->HoldText();
 }
