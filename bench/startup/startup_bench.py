@@ -170,15 +170,18 @@ def listed_family(face, env):
     return listed[0] if listed and listed[0] else None
 
 
-def instructions(argv, env):
+def instructions(argv, env, keep=None):
     """Instructions executed up to the first frame (the probe ends the run
-    there), counted by callgrind in a fresh directory."""
+    there), counted by callgrind in a fresh directory; the profile is kept as
+    `keep` when that is given (callgrind_annotate --inclusive=yes reads it)."""
     workdir = tempfile.mkdtemp(prefix="startup-bench-")
     try:
         out = os.path.join(workdir, "callgrind.out")
         subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", *argv],
                        env=env, cwd=workdir, check=True, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        if keep:
+            shutil.copyfile(out, keep)
         with open(out) as dump:
             for line in dump:
                 found = re.match(r"(?:summary|totals): (\d+)", line)
@@ -247,6 +250,8 @@ def main():
     parser.add_argument("--lang", default="ja_JP.UTF-8", help="LANG for every run")
     parser.add_argument("--no-instructions", action="store_true",
                         help="skip the instruction counts (callgrind)")
+    parser.add_argument("--profiles", metavar="DIR",
+                        help="keep each callgrind profile there, as PLATFORM-FONTS-NAME.callgrind")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
                         help="extra environment for every program")
     parser.add_argument("--breakdown", action="store_true",
@@ -287,8 +292,16 @@ def main():
                 else:
                     env = base_environment({"QT_QPA_PLATFORM": "offscreen", **font_env})
                 results = measure(programs, env, args.rounds, args.warmup)
+                if args.profiles:
+                    os.makedirs(args.profiles, exist_ok=True)
+
+                def kept(name):
+                    return (os.path.join(args.profiles, f"{platform}-{fonts}-{name}.callgrind")
+                            if args.profiles else None)
+
                 counts = ({} if args.no_instructions else
-                          {name: instructions(argv, env) for name, argv, _ in programs})
+                          {name: instructions(argv, env, kept(name))
+                           for name, argv, _ in programs})
                 figures = report(f"{platform}, fonts {fonts}", results, counts, names)
                 summary.append((platform, fonts, figures["Calendar"], figures["ref"]))
             finally:
@@ -296,7 +309,8 @@ def main():
                     xvfb.terminate()
                     xvfb.wait()
 
-    print("\nsummary (Calendar / ref, medians): goal first frame <= 1.10")
+    print("\nsummary (Calendar / ref, medians): goals instructions <= 1.03, time <= 1.05 "
+          "(minimal fonts), peak RSS <= 1.05")
     for platform, fonts, subject, reference in summary:
         count = (f"   instructions {subject[3] / reference[3]:.3f}"
                  f" ({subject[3] / 1e6:.1f} M / {reference[3] / 1e6:.1f} M)"
