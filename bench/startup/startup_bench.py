@@ -250,6 +250,9 @@ def main():
     parser.add_argument("--lang", default="ja_JP.UTF-8", help="LANG for every run")
     parser.add_argument("--no-instructions", action="store_true",
                         help="skip the instruction counts (callgrind)")
+    parser.add_argument("--before", metavar="PROGRAM",
+                        help="another build of the program (an earlier commit's), measured "
+                             "interleaved with the others as \"before\"")
     parser.add_argument("--profiles", metavar="DIR",
                         help="keep each callgrind profile there, as PLATFORM-FONTS-NAME.callgrind")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
@@ -280,6 +283,8 @@ def main():
         programs = [("bare", [bare], False), ("ref", [bare, "--face", face], False)]
         if args.breakdown:
             programs.append(("bare+ja", [bare, "--japanese"], False))
+        if args.before:
+            programs.append(("before", [os.path.abspath(args.before)], True))
         programs.append(("Calendar", [os.path.abspath(args.program)], True))
         names = [name for name, _, _ in programs]
         for platform in args.platform or ["xvfb", "offscreen"]:
@@ -304,6 +309,8 @@ def main():
                            for name, argv, _ in programs})
                 figures = report(f"{platform}, fonts {fonts}", results, counts, names)
                 summary.append((platform, fonts, figures["Calendar"], figures["ref"]))
+                if args.before:
+                    summary.append((platform, fonts + " before", figures["before"], figures["ref"]))
             finally:
                 if xvfb is not None:
                     xvfb.terminate()
@@ -315,7 +322,7 @@ def main():
         count = (f"   instructions {subject[3] / reference[3]:.3f}"
                  f" ({subject[3] / 1e6:.1f} M / {reference[3] / 1e6:.1f} M)"
                  if subject[3] and reference[3] else "")
-        print(f"  {platform:10} {fonts:5} time {subject[0] / reference[0]:.3f}"
+        print(f"  {platform:10} {fonts:14} time {subject[0] / reference[0]:.3f}"
               f" ({subject[0]:.1f} / {reference[0]:.1f} ms)   peak RSS"
               f" {subject[1] / reference[1]:.3f}{count}")
     return 0
