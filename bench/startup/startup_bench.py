@@ -7,8 +7,10 @@ asked for by name: what any Qt window drawing Japanese costs) are started
 interleaved, each in a fresh temporary directory (so the program creates
 Calendar.ini as on a first start), with no session bus and a Japanese locale
 (LANG=ja_JP.UTF-8), under a private Xvfb and on the offscreen platform, with
-two font sets: "lab" (the machine's own fonts, what scripts/setup installs)
-and "full" (a Japanese desktop's ~2,600 fonts, see fonts.sh). Each run is
+three font sets: "minimal" (DejaVu and IPA Gothic alone, a minimal Japanese
+desktop, through a private fontconfig file), "lab" (the machine's own fonts,
+what scripts/setup installs) and "full" (a Japanese desktop's ~2,600 fonts,
+see fonts.sh). Each run is
 timed from just before fork() to the moment the child reports that its first
 frame has been painted and flushed (CALENDAR_REPORT_FIRST_FRAME, see
 src/platform/system/first_frame.h); its peak RSS comes from wait4(). The medians of
@@ -125,6 +127,35 @@ def base_environment(extra):
     return env
 
 
+def minimal_fonts(env):
+    """Writes the fontconfig file of the "minimal" font set: the folders of
+    DejaVu Sans and of IPA Gothic (fonts-dejavu-core and -extra,
+    fonts-ipafont-gothic: IPAGothic and IPAPGothic) and nothing else, with the
+    system's rules (conf.d) and a cache of its own, built here rather than in
+    the first measured start. Returns the file's path."""
+    folders = []
+    for family in ("DejaVu Sans", "IPAGothic"):
+        files = subprocess.run(["fc-list", "-f", "%{file}\\n", family], env=env, check=True,
+                               capture_output=True, text=True).stdout.split()
+        if not files:
+            raise RunError(f"the minimal font set needs {family}, which is not installed")
+        folders += sorted({os.path.dirname(f) for f in files} - set(folders))
+    root = os.path.join(tempfile.gettempdir(), f"startup-bench-fonts-{os.getuid()}")
+    os.makedirs(os.path.join(root, "cache"), exist_ok=True)
+    conf = os.path.join(root, "minimal.conf")
+    dirs = "".join(f"  <dir>{folder}</dir>\n" for folder in folders)
+    with open(conf, "w") as out:
+        out.write('<?xml version="1.0"?>\n'
+                  '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                  f"<fontconfig>\n{dirs}"
+                  f"  <cachedir>{os.path.join(root, 'cache')}</cachedir>\n"
+                  '  <include ignore_missing="yes">/etc/fonts/conf.d</include>\n'
+                  "</fontconfig>\n")
+    subprocess.run(["fc-cache"], env={**env, "FONTCONFIG_FILE": conf}, check=True,
+                   stdout=subprocess.DEVNULL)
+    return conf
+
+
 def font_count(env):
     listed = subprocess.run(["fc-list"], env=env, check=True, capture_output=True).stdout
     return len(listed.splitlines())
@@ -139,15 +170,18 @@ def listed_family(face, env):
     return listed[0] if listed and listed[0] else None
 
 
-def instructions(argv, env):
+def instructions(argv, env, keep=None):
     """Instructions executed up to the first frame (the probe ends the run
-    there), counted by callgrind in a fresh directory."""
+    there), counted by callgrind in a fresh directory; the profile is kept as
+    `keep` when that is given (callgrind_annotate --inclusive=yes reads it)."""
     workdir = tempfile.mkdtemp(prefix="startup-bench-")
     try:
         out = os.path.join(workdir, "callgrind.out")
         subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", *argv],
                        env=env, cwd=workdir, check=True, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        if keep:
+            shutil.copyfile(out, keep)
         with open(out) as dump:
             for line in dump:
                 found = re.match(r"(?:summary|totals): (\d+)", line)
@@ -205,8 +239,9 @@ def main():
     parser.add_argument("--warmup", type=int, default=3)
     parser.add_argument("--platform", action="append", choices=["xvfb", "offscreen"],
                         help="platform to measure on (default: both)")
-    parser.add_argument("--fonts", action="append", choices=["lab", "full"],
-                        help="font set to measure with (default: both)")
+    parser.add_argument("--fonts", action="append", choices=["minimal", "lab", "full"],
+                        help="font set to measure with (default: minimal and lab, and full "
+                             "when --full-fonts is given)")
     parser.add_argument("--full-fonts", metavar="FONTS.CONF",
                         help="the fontconfig file of the full font set (made by fonts.sh)")
     parser.add_argument("--face", default="IPAPGothic",
@@ -215,6 +250,11 @@ def main():
     parser.add_argument("--lang", default="ja_JP.UTF-8", help="LANG for every run")
     parser.add_argument("--no-instructions", action="store_true",
                         help="skip the instruction counts (callgrind)")
+    parser.add_argument("--before", metavar="PROGRAM",
+                        help="another build of the program (an earlier commit's), measured "
+                             "interleaved with the others as \"before\"")
+    parser.add_argument("--profiles", metavar="DIR",
+                        help="keep each callgrind profile there, as PLATFORM-FONTS-NAME.callgrind")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
                         help="extra environment for every program")
     parser.add_argument("--breakdown", action="store_true",
@@ -222,7 +262,7 @@ def main():
                              "in the program's font (bare --japanese)")
     args = parser.parse_args()
     added_env = dict(item.split("=", 1) for item in args.env)
-    font_sets = args.fonts or ["lab", "full"]
+    font_sets = args.fonts or ["minimal", "lab"] + (["full"] if args.full_fonts else [])
     if "full" in font_sets and not args.full_fonts:
         parser.error("the full font set needs --full-fonts (bench/startup/run makes it)")
 
@@ -231,6 +271,8 @@ def main():
         font_env = {"LANG": args.lang, **added_env}
         if fonts == "full":
             font_env["FONTCONFIG_FILE"] = os.path.abspath(args.full_fonts)
+        elif fonts == "minimal":
+            font_env["FONTCONFIG_FILE"] = minimal_fonts(base_environment({}))
         probe_env = base_environment(font_env)
         face = listed_family(args.face, probe_env)
         if face is None:
@@ -241,6 +283,8 @@ def main():
         programs = [("bare", [bare], False), ("ref", [bare, "--face", face], False)]
         if args.breakdown:
             programs.append(("bare+ja", [bare, "--japanese"], False))
+        if args.before:
+            programs.append(("before", [os.path.abspath(args.before)], True))
         programs.append(("Calendar", [os.path.abspath(args.program)], True))
         names = [name for name, _, _ in programs]
         for platform in args.platform or ["xvfb", "offscreen"]:
@@ -253,21 +297,32 @@ def main():
                 else:
                     env = base_environment({"QT_QPA_PLATFORM": "offscreen", **font_env})
                 results = measure(programs, env, args.rounds, args.warmup)
+                if args.profiles:
+                    os.makedirs(args.profiles, exist_ok=True)
+
+                def kept(name):
+                    return (os.path.join(args.profiles, f"{platform}-{fonts}-{name}.callgrind")
+                            if args.profiles else None)
+
                 counts = ({} if args.no_instructions else
-                          {name: instructions(argv, env) for name, argv, _ in programs})
+                          {name: instructions(argv, env, kept(name))
+                           for name, argv, _ in programs})
                 figures = report(f"{platform}, fonts {fonts}", results, counts, names)
                 summary.append((platform, fonts, figures["Calendar"], figures["ref"]))
+                if args.before:
+                    summary.append((platform, fonts + " before", figures["before"], figures["ref"]))
             finally:
                 if xvfb is not None:
                     xvfb.terminate()
                     xvfb.wait()
 
-    print("\nsummary (Calendar / ref, medians): goal first frame <= 1.10")
+    print("\nsummary (Calendar / ref, medians): goals instructions <= 1.03, time <= 1.05 "
+          "(minimal fonts), peak RSS <= 1.05")
     for platform, fonts, subject, reference in summary:
         count = (f"   instructions {subject[3] / reference[3]:.3f}"
                  f" ({subject[3] / 1e6:.1f} M / {reference[3] / 1e6:.1f} M)"
                  if subject[3] and reference[3] else "")
-        print(f"  {platform:10} {fonts:5} time {subject[0] / reference[0]:.3f}"
+        print(f"  {platform:10} {fonts:14} time {subject[0] / reference[0]:.3f}"
               f" ({subject[0]:.1f} / {reference[0]:.1f} ms)   peak RSS"
               f" {subject[1] / reference[1]:.3f}{count}")
     return 0

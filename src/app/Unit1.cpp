@@ -11,6 +11,7 @@
 #include "daterules/monthstep.h"
 #include "platform/system/application.h"
 #include "platform/system/environment.h"
+#include "platform/system/first_frame.h"
 #include "settings/codes.h"
 #include "settings/settings_file.h"
 #include "settings/working_lines.h"
@@ -37,8 +38,9 @@ platform::DayKind GridKind(daterules::DayKind kind) {
 
 }  // namespace
 
-TForm1::TForm1() : TForm("カレンダー Virsion 2.0"_sj, 362, 323) {
+TForm1::TForm1(Start start) : TForm("カレンダー Virsion 2.0"_sj, 362, 323) {
   setObjectName(QStringLiteral("Form1"));
+  pagesLeft_ = start == Start::ShownFirst;
   createFrame();
   // Most window managers add the frame only after the window is mapped, so a
   // place worked out from the outer size is made again once the frame is
@@ -51,7 +53,22 @@ TForm1::TForm1() : TForm("カレンダー Virsion 2.0"_sj, 362, 323) {
     if (placedCode_) PlaceWindow(*placedCode_);
   };
   platform::Dispatch([this] { FormCreate(); });
+  if (pagesLeft_) {
+    // The page the window opens on is in its first frame. (The age page,
+    // shown, has been built by the start-up's date steps.)
+    if (Notebook1->PageIndex() == 2) createSettingsPage(settingsPage_);
+    platform::FinishAtFirstFrame(*this,
+                                 [this] { platform::Dispatch([this] { CompleteStart(); }); });
+  }
   built_ = true;
+}
+
+void TForm1::CompleteStart() {
+  if (!pagesLeft_) return;
+  pagesLeft_ = false;
+  Memo1->ReleaseText();
+  if (SpinEdit1 == nullptr) WriteStartDates();
+  if (Button3 == nullptr) createSettingsPage(settingsPage_);
 }
 
 void TForm1::FinishFirstSave() {
@@ -68,6 +85,13 @@ void TForm1::FormCreate() {
   settingsSteps.Run([this] { PlaceWindow(settings::PositionCode(Memo1->Text())); });
   if (!settingsSteps.Run([this] { ShowStartPage(); })) ShowPage(0);
   ShowMonthCaption();
+  // Left for CompleteStart with the age page, unless the window opens on it.
+  if (SpinEdit1 == nullptr && Notebook1->PageIndex() != 1) return;
+  WriteStartDates();
+}
+
+void TForm1::WriteStartDates() {
+  if (SpinEdit1 == nullptr) createAgePage(agePage_);
   WriteTodayAsBaseDate();
   CopyBaseDateToBirthDate();
 }
@@ -153,7 +177,13 @@ void TForm1::PlaceWindow(std::int32_t positionCode) {
   SetLeft(screen.left() + place->left);
 }
 
-void TForm1::TabSet1Change(int newTab, bool& /*allowChange*/) { Notebook1->SetPageIndex(newTab); }
+void TForm1::TabSet1Change(int newTab, bool& /*allowChange*/) {
+  // A page is shown complete, also when an assistive technology selects its
+  // tab before the first frame. (The start-up's own selection, while the
+  // window is built, shows the page it has built.)
+  if (built_) CompleteStart();
+  Notebook1->SetPageIndex(newTab);
+}
 
 void TForm1::Button1Click() { Close(); }
 void TForm1::Button2Click() { Close(); }

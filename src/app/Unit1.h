@@ -27,74 +27,92 @@ extern std::int32_t EraOffset;
 
 class TForm1 : public platform::TForm {
  public:
-  // Builds every control and runs the start-up sequence; an error there is
-  // reported before the window is shown.
-  TForm1();
+  // How much of the window the constructor builds before it returns.
+  enum class Start {
+    // Every control, then the whole start-up sequence.
+    Whole,
+    // The frame, the calendar and working pages and the page the start opens
+    // on, and the start-up sequence as far as they show it; the age and
+    // settings pages where the start leaves them hidden, with the sequence's
+    // last steps (the base and birth dates), follow right after the window's
+    // first frame, before anything can reach them (CompleteStart).
+    ShownFirst,
+  };
 
-  platform::TTabSet* TabSet1;
-  platform::TNotebook* Notebook1;
+  // Builds the controls and runs the start-up sequence; an error there is
+  // reported before the window is shown.
+  explicit TForm1(Start start = Start::Whole);
+
+  platform::TTabSet* TabSet1 = nullptr;
+  platform::TNotebook* Notebook1 = nullptr;
 
   // Calendar page.
-  platform::TCalendar* Calendar1;
-  platform::TPanel* Panel1;
-  platform::TButton* Button11;
-  platform::TButton* Button12;
-  platform::TPanel* Panel2;
-  platform::TEdit* Edit1;
-  platform::TButton* Button13;
-  platform::TButton* Button2;
+  platform::TCalendar* Calendar1 = nullptr;
+  platform::TPanel* Panel1 = nullptr;
+  platform::TButton* Button11 = nullptr;
+  platform::TButton* Button12 = nullptr;
+  platform::TPanel* Panel2 = nullptr;
+  platform::TEdit* Edit1 = nullptr;
+  platform::TButton* Button13 = nullptr;
+  platform::TButton* Button2 = nullptr;
   // Today's date for the grid's mark, kept up with the clock (the grid's own
   // date is not).
-  platform::TDayTimer* DayTimer1;
+  platform::TDayTimer* DayTimer1 = nullptr;
 
   // Age page.
-  platform::TPanel* Panel3;
-  platform::TLabel* Label5;
-  platform::TLabel* Label6;
-  platform::TLabel* Label7;
-  platform::TLabel* Label8;
-  platform::TSpinEdit* SpinEdit4;
-  platform::TSpinEdit* SpinEdit5;
-  platform::TSpinEdit* SpinEdit6;
-  platform::TRadioGroup* RadioGroup1;
-  platform::TPanel* Panel5;
-  platform::TPanel* Panel6;
-  platform::TPanel* Panel7;
-  platform::TPanel* Panel9;
-  platform::TPanel* Panel4;
-  platform::TLabel* Label1;
-  platform::TLabel* Label2;
-  platform::TLabel* Label3;
-  platform::TLabel* Label4;
-  platform::TSpinEdit* SpinEdit1;
-  platform::TSpinEdit* SpinEdit2;
-  platform::TSpinEdit* SpinEdit3;
-  platform::TLabel* Label9;
-  platform::TSpinEdit* SpinEdit7;
-  platform::TButton* Button1;
+  platform::TPanel* Panel3 = nullptr;
+  platform::TLabel* Label5 = nullptr;
+  platform::TLabel* Label6 = nullptr;
+  platform::TLabel* Label7 = nullptr;
+  platform::TLabel* Label8 = nullptr;
+  platform::TSpinEdit* SpinEdit4 = nullptr;
+  platform::TSpinEdit* SpinEdit5 = nullptr;
+  platform::TSpinEdit* SpinEdit6 = nullptr;
+  platform::TRadioGroup* RadioGroup1 = nullptr;
+  platform::TPanel* Panel5 = nullptr;
+  platform::TPanel* Panel6 = nullptr;
+  platform::TPanel* Panel7 = nullptr;
+  platform::TPanel* Panel9 = nullptr;
+  platform::TPanel* Panel4 = nullptr;
+  platform::TLabel* Label1 = nullptr;
+  platform::TLabel* Label2 = nullptr;
+  platform::TLabel* Label3 = nullptr;
+  platform::TLabel* Label4 = nullptr;
+  platform::TSpinEdit* SpinEdit1 = nullptr;
+  platform::TSpinEdit* SpinEdit2 = nullptr;
+  platform::TSpinEdit* SpinEdit3 = nullptr;
+  platform::TLabel* Label9 = nullptr;
+  platform::TSpinEdit* SpinEdit7 = nullptr;
+  platform::TButton* Button1 = nullptr;
 
   // Settings page.
-  platform::TButton* Button3;
-  platform::TButton* Button4;
-  platform::TButton* Button5;
-  platform::TButton* Button6;
-  platform::TButton* Button7;
-  platform::TPanel* Panel8;
-  platform::TButton* Button8;
-  platform::TButton* Button9;
-  platform::TButton* Button10;
+  platform::TButton* Button3 = nullptr;
+  platform::TButton* Button4 = nullptr;
+  platform::TButton* Button5 = nullptr;
+  platform::TButton* Button6 = nullptr;
+  platform::TButton* Button7 = nullptr;
+  platform::TPanel* Panel8 = nullptr;
+  platform::TButton* Button8 = nullptr;
+  platform::TButton* Button9 = nullptr;
+  platform::TButton* Button10 = nullptr;
 
   // Working page.
-  platform::TMemo* Memo1;
+  platform::TMemo* Memo1 = nullptr;
 
   // The keys the whole window answers: Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Q and
   // Ctrl+W.
-  platform::TAction* Action4;
-  platform::TAction* Action5;
-  platform::TAction* Action6;
+  platform::TAction* Action4 = nullptr;
+  platform::TAction* Action5 = nullptr;
+  platform::TAction* Action6 = nullptr;
 
   // The start-up sequence, also run again after the settings are saved.
   void FormCreate();
+  // Builds the pages that Start::ShownFirst left out and runs the start-up's
+  // steps for them, as the sequence would have: the age page's base and
+  // birth dates. Runs at the window's first frame or before an event that
+  // needs the pages (see platform::FinishAtFirstFrame), and before a tab is
+  // selected; nothing once the window is complete.
+  void CompleteStart();
   // Syncs the default file that the first start wrote, once the window has
   // been shown; a failure is reported in the error box. Nothing to do when the
   // start loaded a file.
@@ -158,6 +176,9 @@ class TForm1 : public platform::TForm {
   void createSettingsPage(platform::TPage* page);
   void createWorkPage(platform::TPage* page);
   void createActions();
+  // The start-up's last steps, the base date and the birth date, on the age
+  // page, which they build first where it was left for later.
+  void WriteStartDates();
 
   // The start-up's page step: opens the start page and selects its tab. A
   // start page code that names no tab (anything but 0, 1, 2) raises the tab
@@ -187,6 +208,11 @@ class TForm1 : public platform::TForm {
   // is built (the only one that may leave it for later), until FinishFirstSave.
   settings::DeferredSync firstSync_;
   bool built_ = false;
+  // The pages that may be built after the first frame, and whether any is
+  // still to be built.
+  platform::TPage* agePage_ = nullptr;
+  platform::TPage* settingsPage_ = nullptr;
+  bool pagesLeft_ = false;
   // The base and birth dates as the fields read now (birth year: the
   // Western year field).
   daterules::DateTriple BaseDate() const;

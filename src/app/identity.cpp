@@ -1,7 +1,6 @@
 #include "app/identity.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QPixmap>
 #include <QResource>
@@ -35,12 +34,13 @@ QImage IconImage(const QString& resourcePath) {
 }  // namespace
 
 QIcon ApplicationIcon() {
-  // One resource per drawn size (CMake puts them under :/icons); the window
-  // system gets every size, and each user of the icon picks its own.
+  // One resource per drawn size (CMake puts them under :/icons, and names the
+  // sizes); the window system gets every size, and each user of the icon
+  // picks its own. Named, not listed: listing the folder would cost more
+  // than the rest of the icon together.
   QIcon icon;
-  const QDir icons(QStringLiteral(":/icons"));
-  for (const QString& name : icons.entryList({DesktopFileName() + QStringLiteral("-*.argb")})) {
-    QImage image = IconImage(icons.filePath(name));
+  for (const int size : {CALENDAR_WINDOW_ICON_SIZES}) {
+    QImage image = IconImage(QStringLiteral(":/icons/%1-%2.argb").arg(DesktopFileName()).arg(size));
     if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(std::move(image)));
   }
   return icon;

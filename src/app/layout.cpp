@@ -35,8 +35,14 @@ void TForm1::createFrame() {
 
   Notebook1 = Named(new TNotebook(this), "Notebook1", 0, 0, 362, 298);
   createCalendarPage(Notebook1->AddPage("Calendar"));
-  createAgePage(Notebook1->AddPage("nenrei"));
-  createSettingsPage(Notebook1->AddPage("settei"));
+  agePage_ = Notebook1->AddPage("nenrei");
+  settingsPage_ = Notebook1->AddPage("settei");
+  // Left for after the first frame (Start::ShownFirst): the start-up builds
+  // them when it shows them.
+  if (!pagesLeft_) {
+    createAgePage(agePage_);
+    createSettingsPage(settingsPage_);
+  }
   Notebook1->AddPage("yobi2");
   createWorkPage(Notebook1->AddPage("work"));
   Notebook1->SetPageIndex(1);
@@ -170,4 +176,6 @@ void TForm1::createSettingsPage(platform::TPage* page) {
 
 void TForm1::createWorkPage(platform::TPage* page) {
   Memo1 = Named(new platform::TMemo(page), "Memo1", 24, 16, 249, 257);
+  // The working lines are laid out in the memo with the pages left for later.
+  if (pagesLeft_) Memo1->HoldText();
 }

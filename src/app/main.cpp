@@ -30,7 +30,11 @@ int main(int argc, char** argv) {
   // An error while the window is built (outside its start-up sequence, which
   // reports its own and goes on) is shown in the error box and ends the run.
   std::unique_ptr<TForm1> form;
-  if (!platform::RunStartStep([&form] { form = std::make_unique<TForm1>(); })) return EXIT_FAILURE;
+  // What the first frame does not show is built right after it.
+  if (!platform::RunStartStep(
+          [&form] { form = std::make_unique<TForm1>(TForm1::Start::ShownFirst); })) {
+    return EXIT_FAILURE;
+  }
   // The first start's default file is synced once the window is on screen.
   platform::AfterFirstFrame(*form, [&form] { form->FinishFirstSave(); });
   platform::ReportFirstFrameIfAsked(*form);

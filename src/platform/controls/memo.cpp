@@ -18,6 +18,24 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 void TMemo::SetText(std::string sjis) {
   if (sjis == text_) return;
   text_ = std::move(sjis);
+  waiting_ = true;
+  if (!held_) ShowText();
+}
+
+void TMemo::HoldText() { held_ = true; }
+
+void TMemo::ReleaseText() {
+  held_ = false;
+  if (waiting_) ShowText();
+}
+
+void TMemo::showEvent(QShowEvent* event) {
+  ReleaseText();
+  QPlainTextEdit::showEvent(event);
+}
+
+void TMemo::ShowText() {
+  waiting_ = false;
   settingText_ = true;
   // The widget shows the lines; CR LF becomes the editor's own line break.
   QString shown = ToQString(text_);

@@ -14,12 +14,24 @@ class TMemo : public QPlainTextEdit {
   explicit TMemo(QWidget* parent);
   const std::string& Text() const { return text_; }
   void SetText(std::string sjis);
+  // Until ReleaseText (or the memo's first show), the editor keeps what it
+  // shows and a text set meanwhile waits in Text(): laying the lines out is
+  // most of what setting them costs, for a memo filled before a first frame
+  // that does not show it.
+  void HoldText();
+  void ReleaseText();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void TakeUserEdit();
+  void ShowText();
 
   std::string text_;
   bool settingText_ = false;
+  bool held_ = false;
+  bool waiting_ = false;  // text_ is not what the editor shows
 };
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -47,23 +49,64 @@ struct FontSetDeleter {
   void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
 
+// Two family names as fontconfig compares them when it lists fonts by name:
+// blanks left out, ASCII letters in either case.
+bool SameName(const char* a, const char* b) {
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  for (;;) {
+    while (*a == ' ') ++a;
+    while (*b == ' ') ++b;
+    if (*a == '\0' || *b == '\0') return *a == *b;
+    if (lower(static_cast<unsigned char>(*a)) != lower(static_cast<unsigned char>(*b))) {
+      return false;
+    }
+    ++a;
+    ++b;
+  }
+}
+
+// The family names of every installed font for Japanese, each font's names
+// in fontconfig's order (the localized one first in a Japanese locale), from
+// one fontconfig list: every face of a FaceChoice is one, and one list of
+// them costs a third of listing the fonts of three names one by one (a walk
+// over every installed font each, some 2,500 on a desktop). Made once.
+const std::vector<std::vector<std::string>>& JapaneseFonts() {
+  static const std::vector<std::vector<std::string>> fonts = [] {
+    std::vector<std::vector<std::string>> listed;
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    FcLangSet* japanese = FcLangSetCreate();
+    FcLangSetAdd(japanese, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddLangSet(pattern.get(), FC_LANG, japanese);
+    FcLangSetDestroy(japanese);
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    std::unique_ptr<FcFontSet, FontSetDeleter> set(
+        FcFontList(nullptr, pattern.get(), objects.get()));
+    for (int i = 0; set && i < set->nfont; ++i) {
+      std::vector<std::string> names;
+      FcChar8* name = nullptr;
+      for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &name) == FcResultMatch;
+           ++n) {
+        names.emplace_back(reinterpret_cast<const char*>(name));
+      }
+      if (!names.empty()) listed.push_back(std::move(names));
+    }
+    return listed;
+  }();
+  return fonts;
+}
+
 // The name an installed face answering to `name` (any of its names) is listed
 // under, by Qt too: the first family name fontconfig gives, which in a
-// Japanese locale is the localized one. Empty when none is installed. One
-// fontconfig list of the fonts having that name: no sort, and nothing listed
-// but those fonts.
+// Japanese locale is the localized one. Empty when none is installed. The
+// fonts are taken in the order of fontconfig's list, so the face found is the
+// one a list of that name alone gives first.
 QString ListedName(const char* name) {
-  std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
-  std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
-  std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
-      FcFontList(nullptr, pattern.get(), objects.get()));
-  FcChar8* first = nullptr;
-  if (!fonts || fonts->nfont == 0 ||
-      FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &first) != FcResultMatch) {
-    return {};
+  for (const std::vector<std::string>& names : JapaneseFonts()) {
+    for (const std::string& listed : names) {
+      if (SameName(listed.c_str(), name)) return QString::fromStdString(names.front());
+    }
   }
-  return QString::fromUtf8(reinterpret_cast<const char*>(first));
+  return {};
 }
 
 // The family a font for `choice` is asked for: the design face or its first
@@ -86,8 +129,15 @@ const QString& Gothic() {
   return family;
 }
 
+// Looked up when a number field first takes its digits' font, not at start:
+// no field of the page the window opens on does before the first frame. The
+// fixed-pitch design face stands for its substitute from then on.
 const QString& FixedPitch() {
-  static const QString family = InstalledFamily(kFixedPitch);
+  static const QString family = [] {
+    QString found = InstalledFamily(kFixedPitch);
+    QFont::insertSubstitution(QString::fromUtf8(kFixedPitch.design), found);
+    return found;
+  }();
   return family;
 }
 
@@ -117,9 +167,9 @@ QFont GothicFont(int pixelHeight) {
 
 void InstallAppearance() {
   // fontconfig knows no alias for the design faces; the installed substitute
-  // stands in for each wherever it is asked for by name.
+  // stands in for each wherever it is asked for by name (the fixed-pitch
+  // face's from its first use, see FixedPitch).
   QFont::insertSubstitution(QString::fromUtf8(kGothic.design), Gothic());
-  QFont::insertSubstitution(QString::fromUtf8(kFixedPitch.design), FixedPitch());
   QApplication::setFont(GothicFont(kFontPixelHeight));
 }
 

@@ -12,8 +12,8 @@ inline constexpr int kFontPixelHeight = 19;
 
 // Registers the installed substitutes for the window's font faces (the
 // metric-compatible IPA Gothics first, then other Japanese Gothics; the order
-// and its reason are in appearance.cpp) and makes the window's font the
-// application font.
+// and its reason are in appearance.cpp; the fixed-pitch face's when DigitFont
+// is first asked for) and makes the window's font the application font.
 void InstallAppearance();
 
 // The family the window's font is asked for: the design face or its best

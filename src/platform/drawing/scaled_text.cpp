@@ -1,5 +1,6 @@
 #include "platform/drawing/scaled_text.h"
 
+#include <QCoreApplication>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
@@ -9,9 +10,44 @@
 #include "platform/drawing/text_fit.h"
 
 namespace platform {
+namespace {
+
+// The face of a font scaled to another character height, one per font and
+// height for the whole run: each is a font engine of its own, whose glyphs
+// (their metrics, and their images once drawn) are loaded once, however many
+// captions of that height measure or draw them. Emptied with the
+// application, whose font engines they are.
+struct ScaledFace {
+  QString fontKey;
+  int pixelSize;
+  QRawFont raw;
+};
+
+std::vector<ScaledFace>& ScaledFaces() {
+  static std::vector<ScaledFace>* faces = [] {
+    static std::vector<ScaledFace> made;
+    qAddPostRoutine([] { std::vector<ScaledFace>().swap(made); });
+    return &made;
+  }();
+  return *faces;
+}
+
+QRawFont FaceAt(const QRawFont& own, const QString& fontKey, int pixelSize) {
+  for (const ScaledFace& face : ScaledFaces()) {
+    if (face.pixelSize == pixelSize && face.fontKey == fontKey) return face.raw;
+  }
+  QRawFont raw = own;
+  raw.setPixelSize(pixelSize);
+  ScaledFaces().push_back({fontKey, pixelSize, raw});
+  return raw;
+}
+
+}  // namespace
 
 ScaledText::ScaledText(const QFont& font, const QString& text, const Metrics& qtMetrics)
-    : raw_(QRawFont::fromFont(font)), glyphs_(raw_.glyphIndexesForString(text)) {
+    : raw_(QRawFont::fromFont(font)),
+      fontKey_(font.key()),
+      glyphs_(raw_.glyphIndexesForString(text)) {
   if (!raw_.isValid() || glyphs_.isEmpty() || glyphs_.contains(0u)) return;
   // Qt's own layout at the font's height: the same glyphs of the same face, at
   // the face's advances.
@@ -41,8 +77,8 @@ const ScaledText::Height& ScaledText::HeightOf(int pixelSize) {
   for (const Height& height : heights_) {
     if (height.pixelSize == pixelSize) return height;
   }
-  Height height{pixelSize, raw_, {}, {}};
-  if (height.raw.pixelSize() != pixelSize) height.raw.setPixelSize(pixelSize);
+  Height height{
+      pixelSize, raw_.pixelSize() == pixelSize ? raw_ : FaceAt(raw_, fontKey_, pixelSize), {}, {}};
   QPointF pen;
   for (const QPointF& advance : height.raw.advancesForGlyphIndexes(glyphs_)) {
     height.positions.append(pen);

@@ -57,6 +57,7 @@ class ScaledText {
   Metrics Measure(const QRawFont& raw, const QList<QPointF>& positions) const;
 
   QRawFont raw_;
+  QString fontKey_;  // QFont::key() of the font, naming its scaled faces
   QList<quint32> glyphs_;
   std::vector<Height> heights_;
   bool usable_ = false;

@@ -1,11 +1,13 @@
 #include "platform/drawing/text_fit.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -33,11 +35,14 @@ int Clamp(int start, int inkFirst, int inkLast, int low, int high) {
 // the heights one by one from the top, the search starts where the ink's
 // proportion puts it (ink grows with the character height) and steps from
 // there to the same answer: each height tried costs a font engine where the
-// text cannot be scaled (scaled_text.h).
+// text cannot be scaled (scaled_text.h), and its glyphs' metrics where it
+// can. The proportion is rounded up: the ink's antialiased edge, the same at
+// every height, makes it a little short of the answer, so that rounding
+// down would try the height below the answer first.
 template <typename InkHeightAt>
 int LargestFitting(int own, int ownInkHeight, int height, InkHeightAt inkHeightAt) {
   if (ownInkHeight <= height || own <= kSmallestPixelSize) return own;
-  const int guess = static_cast<int>(std::floor(static_cast<double>(own) * height / ownInkHeight));
+  const int guess = static_cast<int>(std::ceil(static_cast<double>(own) * height / ownInkHeight));
   int size = std::clamp(guess, kSmallestPixelSize, own - 1);
   while (size > kSmallestPixelSize && inkHeightAt(size) > height) --size;
   while (size + 1 < own && inkHeightAt(size + 1) <= height) ++size;
@@ -53,13 +58,61 @@ ScaledText::Metrics MetricsOf(const QFont& font, const QString& text) {
   return {m.tightBoundingRect(text), m.horizontalAdvance(text), m.ascent(), m.height()};
 }
 
+// A caption as measured in its font: Qt's metrics at the font's height and,
+// once it is fitted to another height, the face scaled for it. Kept for the
+// last captions measured, since each is fitted at every paint of its control
+// (twice in the tab strip, which first finds the one height of all its
+// captions), and laying a text out is most of what fitting it costs.
+struct Measured {
+  QString fontKey;
+  QString text;
+  ScaledText::Metrics metrics;
+  std::optional<ScaledText> scaled;  // made on first need
+};
+
+constexpr std::size_t kMeasuredKept = 64;
+
+struct MeasuredCache {
+  std::array<Measured, kMeasuredKept> entries;
+  std::size_t next = 0;  // the entry replaced next, the oldest
+};
+
+MeasuredCache*& TheMeasuredCache() {
+  static MeasuredCache* cache = nullptr;
+  return cache;
+}
+
+Measured& MeasuredText(const QFont& font, const QString& text) {
+  MeasuredCache*& cache = TheMeasuredCache();
+  if (cache == nullptr) {
+    cache = new MeasuredCache;
+    // Its scaled faces are the application's font engines: they go with it.
+    qAddPostRoutine([] {
+      delete TheMeasuredCache();
+      TheMeasuredCache() = nullptr;
+    });
+  }
+  const QString key = font.key();
+  for (Measured& m : cache->entries) {
+    if (m.text == text && m.fontKey == key && !m.fontKey.isEmpty()) return m;
+  }
+  Measured& m = cache->entries[cache->next];
+  cache->next = (cache->next + 1) % kMeasuredKept;
+  m.fontKey = key;
+  m.text = text;
+  m.metrics = MetricsOf(font, text);
+  m.scaled.reset();
+  return m;
+}
+
 // FitText, at most `largest` pixels high; `scaled` is set where the text is
 // drawn at a character height other than its font's and can be scaled from
 // the font's own.
 FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Alignment alignment,
-               int largest, std::optional<ScaledText>& scaled) {
+               int largest, ScaledText*& scaled) {
   FittedText fitted{font, {}};
-  ScaledText::Metrics metrics = MetricsOf(font, text);
+  Measured& measured = MeasuredText(font, text);
+  ScaledText::Metrics metrics = measured.metrics;
   QRect ink = InkOf(metrics.tightBounds);
   const int own = PixelSizeOf(font);
   const int start = own > kSmallestPixelSize ? std::clamp(largest, kSmallestPixelSize, own) : own;
@@ -67,7 +120,8 @@ FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Ali
   // design face's), or to be drawn smaller: the largest character height up
   // to `largest` at which it fits.
   if (own > kSmallestPixelSize && (start < own || ink.height() > box.height())) {
-    scaled.emplace(font, text, metrics);
+    if (!measured.scaled) measured.scaled.emplace(font, text, metrics);
+    scaled = &*measured.scaled;
     auto metricsAt = [&font, &text, &scaled](int size) {
       if (scaled->Usable()) return scaled->At(size);
       QFont smaller = font;
@@ -83,11 +137,11 @@ FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Ali
       metrics = metricsAt(size);
       ink = InkOf(metrics.tightBounds);
     } else {
-      scaled.reset();
+      scaled = nullptr;
     }
   }
   if (ink.width() > box.width() && ink.width() > 0) {
-    scaled.reset();  // drawn in the narrowed font
+    scaled = nullptr;  // drawn in the narrowed font
     const int stretch = std::max(kNarrowestStretch,
                                  static_cast<int>(std::floor(100.0 * box.width() / ink.width())));
     for (int s = stretch; s >= kNarrowestStretch; --s) {
@@ -118,14 +172,20 @@ int PixelSizeOf(const QFont& font) {
 
 FittedText FitText(const QFont& font, const QString& text, const QRect& box,
                    Qt::Alignment alignment) {
-  std::optional<ScaledText> scaled;
+  ScaledText* scaled = nullptr;
   return Fit(font, text, box, alignment, PixelSizeOf(font), scaled);
+}
+
+FittedText FitAtMost(const QFont& font, const QString& text, const QRect& box,
+                     Qt::Alignment alignment, int largestPixelSize) {
+  ScaledText* scaled = nullptr;
+  return Fit(font, text, box, alignment, largestPixelSize, scaled);
 }
 
 void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box, Qt::Alignment alignment,
                     const QString& text, int largestPixelSize) {
   if (text.isEmpty()) return;
-  std::optional<ScaledText> scaled;
+  ScaledText* scaled = nullptr;
   const FittedText fitted =
       Fit(font, text, box, alignment, largestPixelSize > 0 ? largestPixelSize : PixelSizeOf(font),
           scaled);

@@ -30,6 +30,10 @@ struct FittedText {
 FittedText FitText(const QFont& font, const QString& text, const QRect& box,
                    Qt::Alignment alignment);
 
+// FitText, at most `largestPixelSize` high, as if `font` were that high.
+FittedText FitAtMost(const QFont& font, const QString& text, const QRect& box,
+                     Qt::Alignment alignment, int largestPixelSize);
+
 // The character height `font` is drawn at, in pixels: its pixel size, or, for
 // a font sized in points (a style sheet's `font-size: 12pt`, whose pixelSize()
 // is −1), the height its matched face has at the screen's resolution.

@@ -1,5 +1,6 @@
 #include "platform/system/first_frame.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -33,12 +34,17 @@ class FirstFrameProbe : public QObject {
 
   // At the frame itself, in the order given.
   void AtFrame(std::function<void()> call) { atFrame_.push_back(std::move(call)); }
+  // The benchmark's report, before anything else at the frame.
+  void ReportAtFrame(std::function<void()> call) { report_ = std::move(call); }
+  // At the frame, or before an event that needs the window complete.
+  void Finish(std::function<void()> work) { finish_.push_back(std::move(work)); }
 
  protected:
   // Installed on the application, since the native window does not exist yet
   // when the probe is set up.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (done_) return false;
+    if (!finish_.empty() && NeedsCompleteWindow(*event) && IsOfWindow(watched)) RunFinish();
     if (watched == &window_) {
       if (event->type() == QEvent::Paint) painted_ = true;
       return false;
@@ -55,14 +61,51 @@ class FirstFrameProbe : public QObject {
     if (painted_) {
       done_ = true;
       QCoreApplication::instance()->removeEventFilter(this);
+      if (report_) report_();
+      RunFinish();
       for (const auto& call : atFrame_) call();
     }
     return true;
   }
 
  private:
+  // An event through which a user acts on the window, or through which an
+  // assistive technology hears of it: the keyboard focus arriving and the
+  // window's activation are told to one while it is active (the focus alone
+  // lets nobody act before a key, which is input).
+  static bool NeedsCompleteWindow(const QEvent& event) {
+    if (event.isInputEvent()) return true;
+    switch (event.type()) {
+      case QEvent::InputMethod:
+      case QEvent::Shortcut:
+      case QEvent::DragEnter:
+      case QEvent::Drop: return true;
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+      case QEvent::FocusAboutToChange:
+      case QEvent::InputMethodQuery:
+      case QEvent::WindowActivate:
+      case QEvent::ActivationChange: return QAccessible::isActive();
+      default: return false;
+    }
+  }
+
+  bool IsOfWindow(const QObject* object) const {
+    if (object == window_.windowHandle()) return true;
+    return object->isWidgetType() && static_cast<const QWidget*>(object)->window() == &window_;
+  }
+
+  void RunFinish() {
+    // Taken out first: the work may send events of its own.
+    std::vector<std::function<void()>> work;
+    work.swap(finish_);
+    for (const auto& call : work) call();
+  }
+
   QWidget& window_;
   std::vector<std::function<void()>> atFrame_;
+  std::function<void()> report_;
+  std::vector<std::function<void()>> finish_;
   bool painted_ = false;
   bool forwarding_ = false;
   bool done_ = false;
@@ -88,9 +131,13 @@ void AfterFirstFrame(QWidget& window, std::function<void()> then) {
   });
 }
 
+void FinishAtFirstFrame(QWidget& window, std::function<void()> work) {
+  FirstFrameProbe::Of(window).Finish(std::move(work));
+}
+
 void ReportFirstFrameIfAsked(QWidget& window) {
   if (!qEnvironmentVariableIsSet("CALENDAR_REPORT_FIRST_FRAME")) return;
-  FirstFrameProbe::Of(window).AtFrame(ReportAndEnd);
+  FirstFrameProbe::Of(window).ReportAtFrame(ReportAndEnd);
 }
 
 }  // namespace platform

@@ -16,6 +16,20 @@ namespace platform {
 // of that same event).
 void AfterFirstFrame(QWidget& window, std::function<void()> then);
 
+// Call before `window` is shown: `work` runs once, at the first of
+// - the window's first frame: in the same event, right after the frame has
+//   been painted and flushed, so before the event loop looks at anything
+//   else (input already queued included);
+// - an event for the window or any of its widgets that a user acts through
+//   (keys, mouse, wheel, touch, tablet, input method, context menu, drop),
+//   or, while an assistive technology is active, one that the accessibility
+//   bridge tells it of (the keyboard focus, the window's activation): `work`
+//   runs just before that event is delivered.
+// For work that completes the window where its first frame does not show it,
+// so that nobody, by hand or through a screen reader, meets the window
+// before it is complete. The benchmark's report (below) comes before it.
+void FinishAtFirstFrame(QWidget& window, std::function<void()> work);
+
 // Call before `window` is shown. Unless the environment variable
 // CALENDAR_REPORT_FIRST_FRAME is set, nothing is installed and nothing
 // changes. When it is set: at that same first frame (before any work left for
