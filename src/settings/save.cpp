@@ -16,17 +16,16 @@
 #include "settings/settings_file.h"
 #include "settings/target.h"
 #include "text/errors.h"
-#include "text/sjis.h"
+#include "text/messages.h"
 
 namespace settings {
 namespace {
-using namespace text::literals;
 
 [[noreturn]] void ThrowCannotCreate() {
-  throw text::FileError(text::Format("ファイル %s を作成できません"_sj, kFileName));
+  throw text::FileError(text::messages::CannotCreate(kFileName));
 }
 
-[[noreturn]] void ThrowWriteError() { throw text::FileError("ストリームへの書き込みエラー"_sj); }
+[[noreturn]] void ThrowWriteError() { throw text::FileError(text::messages::WriteError()); }
 
 // The new file is named after the file it replaces, with this mark and six
 // letters or digits: "Calendar.ini.calendar-save-Xy12Zw".
