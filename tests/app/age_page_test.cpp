@@ -314,7 +314,9 @@ TEST_F(AgePage, EraGroupTakesItsFontWhenFirstShown) {
   EXPECT_NE(form.RadioGroup1->font().pixelSize(), 16);
   form.Notebook1->SetPageIndex(1);
   EXPECT_EQ(form.RadioGroup1->font().pixelSize(), 16);
-  EXPECT_EQ(EraItem(form, "令和")->font().pixelSize(), 16);
+  const QAbstractButton* item = EraItem(form, "令和");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->font().pixelSize(), 16);
 }
 
 }  // namespace
