@@ -9,16 +9,15 @@
 #include "daterules/daymarks.h"
 #include "daterules/era.h"
 #include "daterules/monthstep.h"
+#include "daterules/wrap.h"
 #include "platform/system/application.h"
 #include "platform/system/environment.h"
 #include "platform/system/first_frame.h"
 #include "settings/codes.h"
 #include "settings/settings_file.h"
 #include "settings/working_lines.h"
-#include "text/errors.h"
 #include "text/integer.h"
 #include "text/sjis.h"
-#include "text/wrap.h"
 
 using namespace text::literals;
 
@@ -101,7 +100,7 @@ void TForm1::ShowStartPage() {
   // working lines' page are never shown, and -1 (no tab) would leave the page
   // and the tabs apart.
   const std::int32_t page = settings::StartPageCode(Memo1->Text());
-  if (page < 0 || page >= TabSet1->TabCount()) throw text::TabIndexRangeError();
+  if (page < 0 || page >= TabSet1->TabCount()) throw platform::TabIndexRangeError();
   ShowPage(page);
 }
 
@@ -112,9 +111,7 @@ void TForm1::ShowPage(int page) {
 
 void TForm1::WriteTodayAsBaseDate() {
   const std::chrono::year_month_day today = platform::Today();
-  const daterules::DateTriple numbers{static_cast<int>(today.year()),
-                                      static_cast<std::int32_t>(unsigned(today.month())),
-                                      static_cast<std::int32_t>(unsigned(today.day()))};
+  const daterules::DateTriple numbers = daterules::ToDateTriple(today);
   const std::string shortDate = platform::ShortDateText(today);
   if (daterules::ShortDateReadsAs(shortDate, numbers)) {
     daterules::ParseShortDate(
@@ -138,7 +135,7 @@ void TForm1::CopyBaseDateToBirthDate() {
   const std::int32_t year = SpinEdit1->Value();
   std::int32_t offset = EraOffset;
   const daterules::EraLimits era = daterules::ChooseEra(RadioGroup1->ItemIndex(), offset);
-  const std::int32_t eraYear = text::WrapSub(year, offset);
+  const std::int32_t eraYear = daterules::WrapSub(year, offset);
   if (era.lowest == era.highest || (eraYear >= era.lowest && eraYear <= era.highest)) {
     SpinEdit4->SetValue(eraYear);
   } else {

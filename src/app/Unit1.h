@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "daterules/age.h"
+#include "daterules/date_triple.h"
 #include "platform/controls/action.h"
 #include "platform/controls/calendar.h"
 #include "platform/controls/controls.h"

@@ -6,6 +6,7 @@
 
 #include "app/Unit1.h"
 #include "daterules/datetext.h"
+#include "daterules/era.h"
 #include "platform/drawing/appearance.h"
 #include "text/sjis.h"
 
@@ -125,10 +126,8 @@ void TForm1::createAgePage(platform::TPage* page) {
       field(Panel3, "SpinEdit5", 176, 56, 49, "誕生日 月"_sj, [this] { SpinEdit5Change(); });
   SpinEdit6 =
       field(Panel3, "SpinEdit6", 260, 56, 49, "誕生日 日"_sj, [this] { SpinEdit6Change(); });
-  RadioGroup1 =
-      Named(new TRadioGroup(Panel3, "年号"_sj,
-                            {"西暦"_sj, "令和"_sj, "平成"_sj, "昭和"_sj, "大正"_sj, "明治"_sj}),
-            "RadioGroup1", 4, 8, 73, 177);
+  RadioGroup1 = Named(new TRadioGroup(Panel3, "年号"_sj, daterules::EraLabels()), "RadioGroup1", 4,
+                      8, 73, 177);
   RadioGroup1->SetFontPixelHeight(16);
   RadioGroup1->SetItemIndex(0);
   RadioGroup1->OnClick = [this] { RadioGroup1Click(); };

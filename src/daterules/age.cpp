@@ -1,19 +1,19 @@
 #include "daterules/age.h"
 
+#include "daterules/wrap.h"
 #include "text/integer.h"
 #include "text/sjis.h"
-#include "text/wrap.h"
 
 namespace daterules {
 using namespace text::literals;
 
 Age AgeBetween(DateTriple base, DateTriple birth) {
-  std::int32_t years = text::WrapSub(base.year, birth.year);
-  std::int32_t months = text::WrapSub(base.month, birth.month);
-  if (text::WrapSub(base.day, birth.day) < 0) months = text::WrapSub(months, 1);
+  std::int32_t years = WrapSub(base.year, birth.year);
+  std::int32_t months = WrapSub(base.month, birth.month);
+  if (WrapSub(base.day, birth.day) < 0) months = WrapSub(months, 1);
   if (months < 0) {
-    years = text::WrapSub(years, 1);
-    months = text::WrapAdd(months, 12);
+    years = WrapSub(years, 1);
+    months = WrapAdd(months, 12);
   }
   return {years, months};
 }
@@ -27,7 +27,7 @@ std::string AgeText(DateTriple base, DateTriple birth) {
 std::string ZodiacText(std::int32_t birthYear) {
   const std::string& table = "子丑寅卯辰巳午未申酉戌亥"_sj;
   // Truncating remainder, as the rule asks: negative for sums below 0.
-  const std::int32_t index = text::WrapAdd(birthYear, 8) % 12;
+  const std::int32_t index = WrapAdd(birthYear, 8) % 12;
   // Byte position index × 2 + 1, counted from 1; below 1 it is taken as 1.
   const std::int32_t position = index * 2 + 1;
   const std::size_t from = position < 1 ? 0 : static_cast<std::size_t>(position - 1);
@@ -35,9 +35,9 @@ std::string ZodiacText(std::int32_t birthYear) {
 }
 
 std::int32_t SchoolYearNumber(DateTriple base, DateTriple birth) {
-  std::int32_t n = text::WrapSub(text::WrapSub(base.year, birth.year), 1);
-  if (text::WrapAdd(text::WrapMul(birth.month, 100), birth.day) <= 401) n = text::WrapAdd(n, 1);
-  if (text::WrapAdd(text::WrapMul(base.month, 100), base.day) > 400) n = text::WrapAdd(n, 1);
+  std::int32_t n = WrapSub(WrapSub(base.year, birth.year), 1);
+  if (WrapAdd(WrapMul(birth.month, 100), birth.day) <= 401) n = WrapAdd(n, 1);
+  if (WrapAdd(WrapMul(base.month, 100), base.day) > 400) n = WrapAdd(n, 1);
   return n;
 }
 

@@ -5,14 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace daterules {
+#include "daterules/date_triple.h"
 
-// A date as three signed 32-bit numbers, any values.
-struct DateTriple {
-  std::int32_t year;
-  std::int32_t month;
-  std::int32_t day;
-};
+namespace daterules {
 
 // Whole years and months from birth to base; the birthday counts on the day
 // itself. Day numbers are compared as numbers only.

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "daterules/age.h"
+#include "daterules/date_triple.h"
 
 namespace daterules {
 

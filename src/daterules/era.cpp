@@ -1,10 +1,11 @@
 #include "daterules/era.h"
 
 #include <array>
+#include <string_view>
 
+#include "daterules/wrap.h"
 #include "text/integer.h"
 #include "text/sjis.h"
-#include "text/wrap.h"
 
 namespace daterules {
 using namespace text::literals;
@@ -12,6 +13,7 @@ using namespace text::literals;
 namespace {
 
 struct EraRow {
+  std::string_view label;  // UTF-8, converted once by EraLabels
   std::int32_t offset;
   EraLimits limits;
 };
@@ -20,15 +22,25 @@ struct EraRow {
 // then the eras from the newest back. The highest 平成 year is 50, not the
 // era's last year (平成 years past 31 are still written and stored).
 constexpr std::array<EraRow, kEraCount> kEras{{
-    {0, {1, 2500, 1980}},  // 西暦
-    {2018, {1, 99, 1}},    // 令和, from 1 May 2019
-    {1988, {1, 50, 7}},    // 平成
-    {1925, {1, 64, 50}},   // 昭和
-    {1911, {1, 15, 10}},   // 大正
-    {1867, {1, 45, 40}},   // 明治
+    {"西暦", 0, {1, 2500, 1980}},
+    {"令和", 2018, {1, 99, 1}},  // from 1 May 2019
+    {"平成", 1988, {1, 50, 7}},
+    {"昭和", 1925, {1, 64, 50}},
+    {"大正", 1911, {1, 15, 10}},
+    {"明治", 1867, {1, 45, 40}},
 }};
 
 }  // namespace
+
+const std::vector<std::string>& EraLabels() {
+  static const std::vector<std::string> labels = [] {
+    std::vector<std::string> sjis;
+    sjis.reserve(kEras.size());
+    for (const EraRow& row : kEras) sjis.push_back(text::Utf8ToSjis(row.label));
+    return sjis;
+  }();
+  return labels;
+}
 
 EraLimits ChooseEra(int index, std::int32_t& eraOffset) {
   if (index < 0 || index >= static_cast<int>(kEras.size())) return {};
@@ -38,7 +50,7 @@ EraLimits ChooseEra(int index, std::int32_t& eraOffset) {
 }
 
 std::int32_t WesternBirthYear(std::int32_t eraYear, std::int32_t eraOffset) {
-  return text::WrapAdd(eraYear, eraOffset);
+  return WrapAdd(eraYear, eraOffset);
 }
 
 std::string WesternYearText(std::int32_t year) {

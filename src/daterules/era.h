@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace daterules {
 
@@ -13,10 +14,15 @@ struct EraLimits {
   std::int32_t defaultYear = 0;
 };
 
-// The rows of the era table, which are the items of the era choice.
+// The rows of the era table, which are the items of the era choice: a row's
+// index is its item's index (ItemIndex), top to bottom.
 inline constexpr int kEraCount = 6;
 
-// Era choice: for an index 0…5 (西暦, 令和, 平成, 昭和, 大正, 明治) sets eraOffset to
+// The labels of the rows in their order, Shift-JIS: the era choice's items,
+// built from this list.
+const std::vector<std::string>& EraLabels();
+
+// Era choice: for the index of a row (0 to kEraCount − 1) sets eraOffset to
 // the Western year of the era's year 0 and returns its limits and default
 // year. Any other index (no item selected) leaves eraOffset as it is and
 // returns 0, 0, 0.

@@ -3,7 +3,7 @@
 namespace daterules {
 
 std::int32_t AdjustDayForMonth(std::int32_t month, std::int32_t delta, std::int32_t day) {
-  std::int32_t target = text::WrapAdd(month, delta);
+  std::int32_t target = WrapAdd(month, delta);
   if (target > 12) target = 1;
   if (target < 1) target = 12;
   if (day == 29 || day == 30) return target == 2 ? 28 : day;

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
+#include "daterules/wrap.h"
 #include "text/errors.h"
-#include "text/wrap.h"
+#include "text/messages.h"
 
 namespace daterules {
 
@@ -23,26 +24,30 @@ template <class Grid>
 void StepForward(Grid& grid) {
   grid.SetDay(AdjustDayForMonth(grid.Month(), 1, grid.Day()));
   if (grid.Month() == 12) {
-    grid.SetYear(text::WrapAdd(grid.Year(), 1));
+    grid.SetYear(WrapAdd(grid.Year(), 1));
     grid.SetMonth(1);
   } else {
-    grid.SetMonth(text::WrapAdd(grid.Month(), 1));
+    grid.SetMonth(WrapAdd(grid.Month(), 1));
   }
 }
 
 // One month back, in the same order as StepForward. Back from January of
 // year 1 is refused before anything is written, with the error the grid gives
-// for the year 10000 going forward: the grid ignores the year 0, so the step
-// would otherwise land in December of year 1, forward in time.
+// for the year 10000 going forward (platform::DateRangeError, made here from
+// its message, since the date rules do not depend on the controls): the grid
+// ignores the year 0, so the step would otherwise land in December of year 1,
+// forward in time.
 template <class Grid>
 void StepBack(Grid& grid) {
-  if (grid.Month() == 1 && grid.Year() <= 1) throw text::DateRangeError();
+  if (grid.Month() == 1 && grid.Year() <= 1) {
+    throw text::RangeError(text::messages::DateOutOfRange());
+  }
   grid.SetDay(AdjustDayForMonth(grid.Month(), -1, grid.Day()));
   if (grid.Month() == 1) {
-    grid.SetYear(text::WrapSub(grid.Year(), 1));
+    grid.SetYear(WrapSub(grid.Year(), 1));
     grid.SetMonth(12);
   } else {
-    grid.SetMonth(text::WrapSub(grid.Month(), 1));
+    grid.SetMonth(WrapSub(grid.Month(), 1));
   }
 }
 

@@ -8,7 +8,7 @@
 namespace settings {
 
 // Line 0 of the working lines by the integer-text rule; a line that is not an
-// integer raises "'<line>' は整数ではありません".
+// integer raises ConvertError (text::messages::NotAnInteger).
 std::int32_t PositionCode(std::string_view text);
 
 // Line 1 of the working lines, converted the same way: the page to open on.

@@ -7,16 +7,13 @@
 #include "settings/file_calls.h"
 #include "settings/settings_file.h"
 #include "text/errors.h"
-#include "text/sjis.h"
+#include "text/messages.h"
 
 namespace settings {
-using namespace text::literals;
 
-void ThrowCannotCreate() {
-  throw text::FileError(text::Format("ファイル %s を作成できません"_sj, kFileName));
-}
+void ThrowCannotCreate() { throw text::FileError(text::messages::CannotCreate(kFileName)); }
 
-void ThrowWriteError() { throw text::FileError("ストリームへの書き込みエラー"_sj); }
+void ThrowWriteError() { throw text::FileError(text::messages::WriteError()); }
 
 bool WriteAllAt(const FileCalls& calls, int fd, std::string_view text, off_t offset) {
   std::size_t done = 0;

@@ -12,15 +12,14 @@
 #include "settings/target.h"
 #include "settings/working_lines.h"
 #include "text/errors.h"
-#include "text/sjis.h"
+#include "text/messages.h"
 
 namespace settings {
-using namespace text::literals;
 
 namespace {
 
 [[noreturn]] void ThrowCannotOpen() {
-  throw text::FileError(text::Format("ファイル %s は開けません"_sj, kFileName));
+  throw text::FileError(text::messages::CannotOpen(kFileName));
 }
 
 // The text of the file the walk found, after line-break adjustment. It is

@@ -31,8 +31,8 @@ class DeferredSync {
   ~DeferredSync();
 
   bool Pending() const { return fd_ >= 0; }
-  // Syncs the file and lets it go; raises "ストリームへの書き込みエラー" when
-  // the sync fails (the file stays: there is nothing to go back to). Does
+  // Syncs the file and lets it go; raises the write error (WriteError in
+  // text/messages.h) when the sync fails (the file stays: there is nothing to go back to). Does
   // nothing when no sync is pending.
   void Finish();
 
@@ -60,9 +60,9 @@ void IgnoreFileSizeSignal();
 // Otherwise `text` is cleared, "5" and "0" are added and the result is saved,
 // giving the 6 bytes 35 0D 0A 30 0D 0A; when that save fails (a directory or
 // other non-file of that name, a link not followed or leading nowhere a file
-// can be made) `text` holds the two lines all the same. Raises "ファイル
-// Calendar.ini は開けません" when the file cannot be opened for reading and the
-// memo-limit error when its text is too large; on these errors `text` is left
+// can be made) `text` holds the two lines all the same. Raises
+// FileError (text::messages::CannotOpen) when the file cannot be opened for
+// reading and the memo-limit error when its text is too large; on these errors `text` is left
 // as it was. A read that stops short after opening is not an error: the bytes
 // read so far are used. Errors of Save pass through. With `firstSync`, the
 // default file's sync, and its directory's, is left to it (the file is
@@ -99,11 +99,11 @@ void LoadOrCreate(std::string& text, DeferredSync* firstSync = nullptr);
 // bytes the text goes over are read first and the file is cut to the text's
 // length only after the whole text is written; a failed write puts the old
 // bytes back.
-// Raises "ファイル Calendar.ini を作成できません" when the file cannot be created
+// Raises FileError (text::messages::CannotCreate) when the file cannot be created
 // or written: the existing file is not writable (read-only), the name is a
 // directory or other non-file, a link not followed or a loop of links, or
 // there is no file and none can be made.
-// Raises "ストリームへの書き込みエラー" when the new file cannot be made, fully
+// Raises FileError (text::messages::WriteError) when the new file cannot be made, fully
 // written, synced or renamed for any other reason (a full disk, a quota, the
 // file size limit, a failing device): the new file is removed and the old
 // file stays exactly as it was. Written in place, a failed write is reported

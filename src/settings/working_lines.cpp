@@ -5,10 +5,9 @@
 #include <optional>
 
 #include "text/errors.h"
-#include "text/sjis.h"
+#include "text/messages.h"
 
 namespace settings {
-using namespace text::literals;
 
 namespace {
 
@@ -43,7 +42,7 @@ bool EndsWithBreak(std::string_view text) {
 
 void CheckWorkingSize(std::uint64_t size) {
   if (size > kWorkingTextLimit) {
-    throw text::RangeError("文字列の大きさが メモ の制限を越えました"_sj);
+    throw text::RangeError(text::messages::MemoLimitExceeded());
   }
 }
 

@@ -13,11 +13,11 @@
 namespace settings {
 
 // Bytes the working lines can hold. A memo of a 16-bit edit control holds at
-// most this much text; a longer text raises "文字列の大きさが メモ の制限を越えました".
+// most this much text; a longer text raises the memo-limit error.
 inline constexpr std::size_t kWorkingTextLimit = 65535;
 
-// Raises "文字列の大きさが メモ の制限を越えました" when a text of `size` bytes
-// would not fit the working lines.
+// Raises RangeError (text::messages::MemoLimitExceeded) when a text of `size`
+// bytes would not fit the working lines.
 void CheckWorkingSize(std::uint64_t size);
 
 // The longest line Line() returns, in bytes.

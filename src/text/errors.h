@@ -1,8 +1,9 @@
 // The program's errors.
 //
 // Every failure the user is told about is an exception carrying its message as
-// Shift-JIS bytes. Handlers never catch them; the outermost entry from the
-// window system does, and shows the message in the error box.
+// Shift-JIS bytes (the messages themselves are in text/messages.h). Handlers
+// never catch them; the outermost entry from the window system does, and shows
+// the message in the error box.
 #pragma once
 
 #include <exception>
@@ -36,17 +37,11 @@ class FileError : public ProgramError {
   using ProgramError::ProgramError;
 };
 
-// A value a control cannot take (tab index, date element, text size).
+// A value a control cannot take (tab index, date element, text size); each
+// control that refuses one names its own (platform::DateRangeError,
+// platform::TabIndexRangeError).
 class RangeError : public ProgramError {
   using ProgramError::ProgramError;
 };
-
-// The error of a date the month grid cannot hold (a year outside 1…9999, a day
-// its month lacks): "日付に変換できない値が渡されました".
-RangeError DateRangeError();
-
-// The error of a tab index the tab strip does not have (below −1 or not below
-// its number of tabs): "タブインデックスが範囲を超えています".
-RangeError TabIndexRangeError();
 
 }  // namespace text

@@ -3,11 +3,9 @@
 #include <charconv>
 
 #include "text/errors.h"
-#include "text/sjis.h"
+#include "text/messages.h"
 
 namespace text {
-using namespace text::literals;
-
 namespace {
 
 int HexDigit(char c) {
@@ -67,7 +65,7 @@ std::optional<std::int32_t> TryStrToInt(std::string_view s) {
 
 std::int32_t StrToInt(std::string_view s) {
   if (auto value = TryStrToInt(s)) return *value;
-  throw ConvertError(Format("'%s' は整数ではありません"_sj, s));
+  throw ConvertError(messages::NotAnInteger(s));
 }
 
 std::string IntToStr(std::int32_t value) {

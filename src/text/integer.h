@@ -16,7 +16,7 @@ namespace text {
 std::optional<std::int32_t> TryStrToInt(std::string_view s);
 
 // As TryStrToInt, but a text that is not an integer raises ConvertError
-// "'<text>' は整数ではありません" with the whole text.
+// (messages::NotAnInteger) with the whole text.
 std::int32_t StrToInt(std::string_view s);
 
 // Plain decimal: a minus sign for negatives, no leading zeros, no grouping.

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "text/messages.h"
+
 namespace text {
 namespace {
 
@@ -22,7 +24,7 @@ class Descriptor {
 
   // The descriptor in its initial state.
   iconv_t get() const {
-    if (!valid()) throw std::runtime_error("iconv cannot convert between CP932 and UTF-8");
+    if (!valid()) throw std::runtime_error(std::string(messages::ConverterMissing()));
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     return cd_;
   }

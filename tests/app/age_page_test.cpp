@@ -104,7 +104,7 @@ TEST_F(AgePage, ResultsFollowEveryBirthChange) {
 
 TEST_F(AgePage, PickingAnEraSetsLimitsAndDefaultYear) {
   TForm1& form = OpenOnAgePage();
-  QTest::mouseClick(form.RadioGroup1->Item(2), Qt::LeftButton);  // 平成
+  QTest::mouseClick(EraItem(form, "平成"), Qt::LeftButton);
   EXPECT_EQ(EraOffset, 1988);
   EXPECT_EQ(form.SpinEdit4->MinValue(), 1);
   EXPECT_EQ(form.SpinEdit4->MaxValue(), 50);
@@ -117,7 +117,7 @@ TEST_F(AgePage, PickingAnEraSetsLimitsAndDefaultYear) {
   // Western year follows the new offset all the same.
   form.SpinEdit4->SetValue(50);
   EXPECT_EQ(form.SpinEdit7->Value(), 2038);
-  QTest::mouseClick(form.RadioGroup1->Item(3), Qt::LeftButton);  // 昭和
+  QTest::mouseClick(EraItem(form, "昭和"), Qt::LeftButton);
   EXPECT_EQ(EraOffset, 1925);
   EXPECT_EQ(form.SpinEdit7->Value(), 1975);
   EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 1975 年");
@@ -129,8 +129,7 @@ TEST_F(AgePage, PickingAnEraSetsLimitsAndDefaultYear) {
 
 TEST_F(AgePage, ReiwaYearsBecomeWesternYears) {
   TForm1& form = OpenOnAgePage();  // base 2024-05-15
-  QTest::mouseClick(form.RadioGroup1->Item(1), Qt::LeftButton);
-  EXPECT_EQ(form.RadioGroup1->Item(1)->text().toStdString(), "令和");
+  QTest::mouseClick(EraItem(form, "令和"), Qt::LeftButton);
   EXPECT_EQ(EraOffset, 2018);
   EXPECT_EQ(form.SpinEdit4->MinValue(), 1);
   EXPECT_EQ(form.SpinEdit4->MaxValue(), 99);
@@ -146,7 +145,7 @@ TEST_F(AgePage, ReiwaYearsBecomeWesternYears) {
   EXPECT_EQ(form.SpinEdit4->Text(), "99");
   EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 2117 年");
   // 平成 keeps its limit of 50, past the era's last year 31.
-  QTest::mouseClick(form.RadioGroup1->Item(2), Qt::LeftButton);
+  QTest::mouseClick(EraItem(form, "平成"), Qt::LeftButton);
   form.SpinEdit4->SetValue(31);
   EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 2019 年");
   form.SpinEdit4->SetValue(51);
@@ -253,16 +252,6 @@ TEST_F(AgePage, WesternYearIsWrittenBeforeItsPanel) {
   EXPECT_EQ(Utf8(form.Panel5->Caption()), "西暦 1990 年");
 }
 
-// The era item with this label (the items' order is the era table's).
-QAbstractButton* EraItem(TForm1& form, const char* label) {
-  for (int i = 0; form.RadioGroup1->Item(i) != nullptr; ++i) {
-    if (form.RadioGroup1->Item(i)->text() == QString::fromUtf8(label))
-      return form.RadioGroup1->Item(i);
-  }
-  ADD_FAILURE() << "no era " << label;
-  return nullptr;
-}
-
 // After an era pick the Western year, age, zodiac and school stage belong to
 // the era now chosen, whether or not the field's text changed; the birth-year
 // reaction runs once either way.
@@ -325,7 +314,9 @@ TEST_F(AgePage, EraGroupTakesItsFontWhenFirstShown) {
   EXPECT_NE(form.RadioGroup1->font().pixelSize(), 16);
   form.Notebook1->SetPageIndex(1);
   EXPECT_EQ(form.RadioGroup1->font().pixelSize(), 16);
-  EXPECT_EQ(form.RadioGroup1->Item(1)->font().pixelSize(), 16);
+  const QAbstractButton* item = EraItem(form, "令和");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->font().pixelSize(), 16);
 }
 
 }  // namespace

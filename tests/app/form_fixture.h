@@ -58,6 +58,17 @@ class FormTest : public testing::Test {
 
   static std::string Utf8(const std::string& sjis) { return text::SjisToUtf8(sjis); }
 
+  // The era item with this label (the items are the era table's rows, in its
+  // order), so that a test names the era it picks.
+  static QAbstractButton* EraItem(TForm1& form, const char* label) {
+    for (int i = 0; form.RadioGroup1->Item(i) != nullptr; ++i) {
+      if (form.RadioGroup1->Item(i)->text() == QString::fromUtf8(label))
+        return form.RadioGroup1->Item(i);
+    }
+    ADD_FAILURE() << "no era " << label;
+    return nullptr;
+  }
+
   QTemporaryDir dir_;
   QString previousDir_;
   std::unique_ptr<TForm1> form_;

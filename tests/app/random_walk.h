@@ -15,9 +15,9 @@
 #include <string>
 
 #include "app/form_fixture.h"
+#include "daterules/wrap.h"
 #include "platform/controls/calendar.h"
 #include "text/integer.h"
-#include "text/wrap.h"
 
 namespace walk {
 
@@ -43,7 +43,7 @@ inline std::string SettledText(FieldRule rule, const std::string& typed, std::in
 // brought into lowest…highest when those differ.
 inline std::int32_t SteppedValue(std::int32_t value, std::int32_t delta, std::int32_t lowest,
                                  std::int32_t highest) {
-  std::int32_t v = text::WrapAdd(value, delta);
+  std::int32_t v = daterules::WrapAdd(value, delta);
   if (lowest != highest) {
     if (v < lowest) {
       v = lowest;

@@ -278,7 +278,8 @@ std::string RandomWalk::UpdateSettings() {
   if (!fits) Count("settings update giving way to 西暦");
   QTest::mouseClick(f_->Button10, Qt::LeftButton);
   western_ = 2024;
-  EXPECT_EQ(f_->RadioGroup1->ItemIndex(), fits ? eraBefore : 0) << "era after the update";
+  const QAbstractButton* era = fits ? f_->RadioGroup1->Item(eraBefore) : EraItem(*f_, "西暦");
+  EXPECT_EQ(f_->RadioGroup1->Item(f_->RadioGroup1->ItemIndex()), era) << "era after the update";
   captionFresh_ = true;
   ExpectText(ReadBytes(), WorkingText(), "Calendar.ini");
   const int page = text::StrToInt(line1_);

@@ -19,15 +19,6 @@ class SettingsPage : public FormTest {
   static void Press(TForm1& form, const char* button) {
     QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
   }
-  // The era item with this label.
-  static QAbstractButton* EraItem(TForm1& form, const char* label) {
-    for (int i = 0; form.RadioGroup1->Item(i) != nullptr; ++i) {
-      if (form.RadioGroup1->Item(i)->text() == QString::fromUtf8(label))
-        return form.RadioGroup1->Item(i);
-    }
-    ADD_FAILURE() << "no era " << label;
-    return nullptr;
-  }
 };
 
 TEST_F(SettingsPage, ButtonsEditOnlyTheWorkingLines) {

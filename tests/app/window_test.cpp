@@ -93,7 +93,7 @@ TEST_F(Window, EveryVisitPutsTheFocusOnThePagesFirstControl) {
   };
   for (const Step& step : steps) {
     QWidget* focused = FocusTarget(form, step.focused);
-    if (focused == form.RadioGroup1) focused = form.RadioGroup1->Item(2);
+    if (focused == form.RadioGroup1) focused = EraItem(form, "平成");
     focused->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(focused->hasFocus()) << step.focused;
     FocusLog log;

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
 
+#include "daterules/date_triple.h"
 #include "support/errors.h"
 #include "support/row_names.h"
 
@@ -58,12 +59,7 @@ struct FakeGrid {
   std::int32_t Month() const { return month; }
   std::int32_t Day() const { return day; }
   void Check(std::int32_t y, std::int32_t m, std::int32_t d) const {
-    using namespace std::chrono;
-    if (y > 9999 || !year_month_day{std::chrono::year{y}, std::chrono::month{unsigned(m)},
-                                    std::chrono::day{unsigned(d)}}
-                         .ok()) {
-      throw std::runtime_error("invalid date");
-    }
+    if (y > 9999 || !daterules::ToYearMonthDay({y, m, d})) throw std::runtime_error("invalid date");
   }
   void SetYear(std::int32_t v) {
     if (v < 1 || v == year) return;

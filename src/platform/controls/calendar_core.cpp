@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "text/errors.h"
 #include "text/integer.h"
+#include "text/messages.h"
 #include "text/sjis.h"
 
 namespace platform {
@@ -31,6 +31,8 @@ bool InsideGrid(int column, int row) {
 }
 
 }  // namespace
+
+text::RangeError DateRangeError() { return text::RangeError(text::messages::DateOutOfRange()); }
 
 int DayCellOffset(int firstWeekday, int startOfWeek) {
   // Both in 0..6, so the sum stays small.
@@ -74,7 +76,7 @@ void CalendarCore::Rebuild(std::int32_t y, std::int32_t m, std::int32_t d) {
   // most 31; only the year can still be out of range, and it is checked before
   // it reaches std::chrono::year (which holds 16 bits).
   if (y < kFirstYear || y > kLastYear || d > MonthLength(y, m)) {
-    throw text::DateRangeError();
+    throw DateRangeError();
   }
   date_ = year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)};
   Notify(Change::Date);

@@ -16,7 +16,13 @@
 #include <string>
 #include <utility>
 
+#include "text/errors.h"
+
 namespace platform {
+
+// The error of a date the month grid cannot hold (a year outside 1…9999, a day
+// its month lacks): text::messages::DateOutOfRange.
+text::RangeError DateRangeError();
 
 // A move of the current cell made from the keyboard or the wheel.
 enum class CalendarMove {
@@ -55,7 +61,7 @@ class CalendarCore {
   // current month's length or a value equal to the current one is ignored.
   // Otherwise the date is rebuilt from the three elements; when that date does
   // not exist (year above 9999, or a day the new month or year lacks) they raise
-  // text::RangeError "日付に変換できない値が渡されました" and the date stays.
+  // DateRangeError() and the date stays.
   void SetYear(std::int32_t value);
   void SetMonth(std::int32_t value);
   void SetDay(std::int32_t value);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "text/integer.h"
-#include "text/wrap.h"
 
 namespace platform {
 
@@ -34,7 +33,12 @@ void SpinEditCore::SetText(std::string text) {
   if (const auto changed = OnChange) changed();
 }
 
-void SpinEditCore::Step(std::int32_t delta) { SetValue(text::WrapAdd(Value(), delta)); }
+void SpinEditCore::Step(std::int32_t delta) {
+  // The sum in 32 unsigned bits, read back as two's complement: a step past
+  // the largest value wraps to the smallest.
+  SetValue(static_cast<std::int32_t>(static_cast<std::uint32_t>(Value()) +
+                                     static_cast<std::uint32_t>(delta)));
+}
 
 void SpinEditCore::FocusLost() {
   if (min_ == max_) return;

@@ -9,7 +9,7 @@
 #include "platform/drawing/qtext.h"
 #include "platform/drawing/text_fit.h"
 #include "platform/system/application.h"
-#include "text/errors.h"
+#include "text/messages.h"
 #include "text/sjis.h"
 
 namespace platform {
@@ -21,6 +21,10 @@ constexpr int kTabPadding = 10;  // space left and right of a caption
 constexpr int kFirstTabLeft = 4;
 
 }  // namespace
+
+text::RangeError TabIndexRangeError() {
+  return text::RangeError(text::messages::TabIndexOutOfRange());
+}
 
 TTabSet::TTabSet(QWidget* parent, std::vector<std::string> sjisTabs)
     : QWidget(parent), tabs_(std::move(sjisTabs)) {
@@ -48,7 +52,7 @@ int TTabSet::TabAt(QPoint pos) const {
 void TTabSet::SetTabIndex(int index) {
   if (index == tabIndex_) return;
   if (index < -1 || index >= TabCount()) {
-    throw text::TabIndexRangeError();
+    throw TabIndexRangeError();
   }
   bool allow = true;
   if (OnChange) OnChange(index, allow);

@@ -4,9 +4,9 @@
 // TabIndex. Either way OnChange runs first, with the new index, while the old
 // one is still selected; the new index is kept only if the handler leaves the
 // change allowed. Assigning the selected index does nothing; an index below −1
-// or not below the number of tabs raises "タブインデックスが範囲を超えています"
-// before the handler runs; −1 selects no tab. The strip takes no keyboard
-// focus. Screen readers see a page tab list with one page tab per caption.
+// or not below the number of tabs raises TabIndexRangeError() before the
+// handler runs; −1 selects no tab. The strip takes no keyboard focus. Screen
+// readers see a page tab list with one page tab per caption.
 #pragma once
 
 #include <QWidget>
@@ -14,7 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "text/errors.h"
+
 namespace platform {
+
+// The error of a tab index the tab strip does not have
+// (text::messages::TabIndexOutOfRange).
+text::RangeError TabIndexRangeError();
 
 class TTabSet : public QWidget {
   Q_OBJECT

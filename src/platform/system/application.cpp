@@ -8,6 +8,8 @@
 
 #include "platform/drawing/qtext.h"
 #include "text/errors.h"
+#include "text/messages.h"
+#include "text/sjis.h"
 
 namespace platform {
 namespace {
@@ -26,21 +28,6 @@ struct BoxText {
   QString shown;
 };
 
-// A text for failures that carry no message of the program's own, written out
-// in both encodings: the Shift-JIS converter may be what failed.
-struct FixedText {
-  std::string_view sjis;
-  std::string_view utf8;
-};
-
-constexpr FixedText kOutOfMemory{
-    "\x83\x81\x83\x82\x83\x8A\x82\xAA\x95\x73\x91\xAB\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7",
-    "メモリが不足しています"};
-constexpr FixedText kUnknownError{
-    "\x8C\xB4\x88\xF6\x95\x73\x96\xBE\x82\xCC\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90\xB6"
-    "\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
-    "原因不明のエラーが発生しました"};
-
 QString FromUtf8(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
@@ -51,8 +38,12 @@ BoxText ProgramText(const text::ProgramError& error) {
   return {std::move(sjis), std::move(shown)};
 }
 
-BoxText FixedBoxText(const FixedText& text) {
-  return {ErrorBoxText(text.sjis), FromUtf8(ErrorBoxText(text.utf8))};
+// A failure that carries no message of the program's own: its text is shown
+// from UTF-8, without the Shift-JIS converter, which may be what failed. Only
+// a replaced box (the tests') is handed the Shift-JIS form, converted then.
+BoxText FixedBoxText(std::string_view utf8) {
+  std::string sjis = ErrorBoxOverride() ? ErrorBoxText(text::Utf8ToSjis(utf8)) : std::string();
+  return {std::move(sjis), FromUtf8(ErrorBoxText(utf8))};
 }
 
 // A message from a library rather than the program: the standard library's
@@ -70,11 +61,11 @@ BoxText CurrentErrorText() {
   } catch (const text::ProgramError& error) {
     return ProgramText(error);
   } catch (const std::bad_alloc&) {
-    return FixedBoxText(kOutOfMemory);
+    return FixedBoxText(text::messages::OutOfMemoryUtf8());
   } catch (const std::exception& error) {
     return ForeignText(error.what());
   } catch (...) {
-    return FixedBoxText(kUnknownError);
+    return FixedBoxText(text::messages::UnknownErrorUtf8());
   }
 }
 

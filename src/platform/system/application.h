@@ -22,12 +22,13 @@ namespace platform {
 //
 // The box is how every error reaches the user: modal, with the stop icon and
 // an OK button, the message with its full stop, the application title as
-// caption. What it says for each kind of exception:
+// caption. What it says for each kind of exception (the texts are in
+// text/messages.h):
 // - text::ProgramError: its message;
-// - std::bad_alloc: "メモリが不足しています";
+// - std::bad_alloc: OutOfMemoryUtf8, shown without the Shift-JIS converter;
 // - any other std::exception: its what(), shown as UTF-8 without the Shift-JIS
 //   converter (which may be what failed);
-// - anything else: "原因不明のエラーが発生しました".
+// - anything else: UnknownErrorUtf8, shown without the converter too.
 // Reporting never throws: when making or showing the box fails in turn, that
 // failure is reported instead, and if that fails too nothing is shown.
 void Dispatch(const std::function<void()>& handler);

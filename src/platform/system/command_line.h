@@ -46,17 +46,13 @@ void EndArgumentsAtOptionsEnd(int& argc, char** argv);
 // names the language ja in UTF-8 or with no codeset.
 bool JapaneseMessages(const char* lcAll, const char* lcMessages, const char* lang);
 
-// What --help prints (UTF-8), in Japanese or in English.
+// What --help prints (UTF-8), in Japanese or in English: its text
+// (text::messages::Usage) around the key table's list.
 std::string UsageText(bool japanese = false);
 
-// What --version prints, without its line end.
-std::string VersionLine();
-// The line reporting an unknown option, program name first, without its end.
-std::string UnknownOptionLine(const std::string& programName, const std::string& option);
-
-// Answers --help, --version or an unknown option and returns the exit status
-// (1 when standard output cannot be written); nothing when the program is to
-// run.
+// Answers --help, --version or an unknown option (text::messages'
+// VersionLine and UnknownOptionLine) and returns the exit status (1 when
+// standard output cannot be written); nothing when the program is to run.
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "platform/system/application.h"
 #include "platform/system/x11.h"
+#include "text/messages.h"
 
 namespace platform {
 namespace {
@@ -108,12 +109,6 @@ bool SaysNoDisplay(const QString& message) {
          message.startsWith(QLatin1String("Failed to create wl_display"));
 }
 
-std::string NoDisplayMessage(const std::string& programName) {
-  return programName +
-         ": no display is available (DISPLAY and WAYLAND_DISPLAY are unset or cannot be opened); "
-         "run it from a desktop session.";
-}
-
 bool X11TriedFirst(const EnvironmentReader& environment, const CommandLine& line) {
   const std::string chosen = line.platform ? *line.platform : environment("QT_QPA_PLATFORM");
   if (chosen.empty()) return true;
@@ -127,11 +122,6 @@ std::optional<std::uint32_t> VisualId(const std::string& value) {
   const uint id = QByteArray::fromStdString(value).toUInt(&ok, 0);
   if (!ok) return std::nullopt;
   return static_cast<std::uint32_t>(id);
-}
-
-std::string UnknownVisualLine(const std::string& programName, const std::string& value) {
-  return programName + ": -visual " + value +
-         " names no visual of the X display's screen (xdpyinfo lists them)";
 }
 
 std::optional<int> RefuseUnknownVisual(int argc, const char* const* argv) {
@@ -150,7 +140,7 @@ std::optional<int> RefuseUnknownVisual(int argc, const char* const* argv) {
   if (!found) return std::nullopt;  // no display: Qt says so itself
   if (id && *found) return std::nullopt;
   const std::string message =
-      UnknownVisualLine(
+      text::messages::UnknownVisualLine(
           ApplicationTitle(argc > 0 && argv[0] != nullptr && *argv[0] != '\0' ? argv[0]
                                                                               : "Calendar"),
           *line.visual) +
@@ -176,7 +166,7 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
 
   StartupMessages& startup = Startup();
   startup.noDisplayLine =
-      NoDisplayMessage(ApplicationTitle(argc > 0 && argv[0] ? argv[0] : "Calendar"));
+      text::messages::NoDisplayLine(ApplicationTitle(argc > 0 && argv[0] ? argv[0] : "Calendar"));
   {
     const std::lock_guard lock(startup.mutex);
     startup.previous = qInstallMessageHandler(HoldStartupMessage);

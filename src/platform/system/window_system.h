@@ -8,8 +8,8 @@
 //
 // Promises: when no window system can be started the program exits with
 // status 1, instead of Qt's abort. When the reason is a display that cannot be
-// opened it prints one line (ending "run it from a desktop session.", as
-// scripts/run says it); for any other reason (a platform plugin that cannot be
+// opened it prints one line (text::messages::NoDisplayLine, worded as
+// scripts/run's own); for any other reason (a platform plugin that cannot be
 // found or loaded) Qt's own messages say why. Every other message Qt gives
 // while starting reaches the usual message handler unchanged.
 #pragma once
@@ -36,9 +36,6 @@ using EnvironmentReader = std::function<std::string(const char* name)>;
 std::string PlatformRequest(const EnvironmentReader& environment, int argc,
                             const char* const* argv);
 
-// The line printed when no window system can be opened, program name first.
-std::string NoDisplayMessage(const std::string& programName);
-
 // Whether a message Qt gives while starting says that a display could not be
 // opened, as its X11 platform ("could not connect to display …") and its
 // Wayland platform ("Failed to create wl_display …") say it.
@@ -55,17 +52,13 @@ bool X11TriedFirst(const EnvironmentReader& environment, const CommandLine& line
 // it is no such number.
 std::optional<std::uint32_t> VisualId(const std::string& value);
 
-// The line refusing a -visual value that names no visual of the screen,
-// program name first.
-std::string UnknownVisualLine(const std::string& programName, const std::string& value);
-
 // Qt's X11 platform makes every window with the visual -visual ID names, and
 // crashes (SIGSEGV) when the screen has no such visual. Before Qt is given
 // it, the value is checked against the visuals of the screen the X display
 // opens on (-display NAME, else DISPLAY); a value that names none of them is
-// refused with UnknownVisualLine on standard error and status 2, as an
-// unknown option is. Nothing is checked without -visual, when X11 is not
-// tried first, or when the display cannot be opened (Qt then says why).
+// refused with text::messages::UnknownVisualLine on standard error and status
+// 2, as an unknown option is. Nothing is checked without -visual, when X11 is
+// not tried first, or when the display cannot be opened (Qt then says why).
 std::optional<int> RefuseUnknownVisual(int argc, const char* const* argv);
 
 // Makes the application object on the chosen platform (see above). Sets

@@ -170,9 +170,6 @@ TEST(CommandLineTexts, UsageSaysWhatTheProgramIsWhereItsFileLivesAndWhatItReads)
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(usage.back(), '\n');
-  EXPECT_EQ(platform::VersionLine(), "Calendar 2.0");
-  const std::string unknown = platform::UnknownOptionLine("Calendar", "--frob");
-  EXPECT_EQ(unknown, "Calendar: unknown option --frob (Calendar --help lists the options)");
 }
 
 // The messages locale is the first of LC_ALL, LC_MESSAGES and LANG that is

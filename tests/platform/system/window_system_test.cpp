@@ -161,9 +161,6 @@ TEST(VisualCheck, VisualIdsReadAsQtReadsThem) {
       {"33a", std::nullopt},
   };
   for (const auto& [value, id] : rows) EXPECT_EQ(platform::VisualId(value), id) << value;
-  EXPECT_EQ(platform::UnknownVisualLine("Calendar", "12345"),
-            "Calendar: -visual 12345 names no visual of the X display's screen (xdpyinfo lists "
-            "them)");
 }
 
 // Without a display to ask, nothing is refused: Qt gives its own reason.

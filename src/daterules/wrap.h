@@ -1,10 +1,11 @@
-// 32-bit arithmetic on user values that wraps as two's complement instead of
-// overflowing: the fields may hold any 32-bit value.
+// The date rules' arithmetic on the numbers read from the fields: 32 bits that
+// wrap as two's complement instead of overflowing, since a field may hold any
+// 32-bit value.
 #pragma once
 
 #include <cstdint>
 
-namespace text {
+namespace daterules {
 
 constexpr std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
@@ -18,4 +19,4 @@ constexpr std::int32_t WrapMul(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-}  // namespace text
+}  // namespace daterules
