@@ -91,15 +91,9 @@ void TTabSet::paintEvent(QPaintEvent*) {
   // unselected kind of tab, so that the selected tab's caption is not the
   // only one at full size. (Drawn from the font's own height, scaled where
   // that is what Qt would draw: no font engine of the smaller height.)
-  // Each caption is fitted at most as high as the ones before it: the same
-  // smallest height, without trying heights above it again.
-  int captionSize = PixelSizeOf(font());
-  for (int i = 0; i < TabCount(); ++i) {
-    const FittedText fitted = FitAtMost(font(), labels_[static_cast<std::size_t>(i)],
-                                        textBox(unselected(rects_[static_cast<std::size_t>(i)])),
-                                        Qt::AlignCenter, captionSize);
-    captionSize = std::min(captionSize, PixelSizeOf(fitted.font));
-  }
+  std::vector<QRect> boxes;
+  for (const QRect& tab : rects_) boxes.push_back(textBox(unselected(tab)));
+  const int captionSize = LargestCommonPixelSize(font(), labels_, boxes);
   for (int i = 0; i < TabCount(); ++i) {
     QRect r = rects_[static_cast<std::size_t>(i)];
     const bool selected = i == tabIndex_;
