@@ -15,9 +15,12 @@
 #include <QPainter>
 #include <QScreen>
 #include <QString>
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 #include "platform/drawing/appearance.h"
+#include "platform/drawing/scaled_text.h"
 #include "support/row_names.h"
 
 namespace {
@@ -35,6 +38,7 @@ void PrintTo(const FitCase& row, std::ostream* os) { *os << row.name; }
 int InkHeight(const QFont& font, const QString& text) {
   return QFontMetrics(font).tightBoundingRect(text).adjusted(-1, -1, 1, 1).height();
 }
+int InkHeight(const QRect& tightBounds) { return tightBounds.adjusted(-1, -1, 1, 1).height(); }
 
 class LargestFittingHeight : public testing::TestWithParam<FitCase> {};
 
@@ -130,5 +134,62 @@ INSTANTIATE_TEST_SUITE_P(Captions, LargestFittingHeight,
                                          FitCase{"HalfHeight", "年齢計算", 12},
                                          FitCase{"Descenders", "info@example.com", 12}),
                          RowName{});
+
+// The tab strip's one caption height: the smallest of those FitText gives
+// each caption in its box, from boxes the captions fit as they are down to
+// ones none fits at any height.
+struct CommonCase {
+  const char* name;
+  int boxHeight;
+};
+
+void PrintTo(const CommonCase& row, std::ostream* os) { *os << row.name; }
+
+class CommonHeight : public testing::TestWithParam<CommonCase> {};
+
+TEST_P(CommonHeight, IsTheSmallestFitTextGives) {
+  const QFont own = platform::GothicFont(platform::kFontPixelHeight);
+  const std::vector<QString> captions = {QString::fromUtf8("カレンダー"),
+                                         QString::fromUtf8("年齢計算"), QString::fromUtf8("設定")};
+  const std::vector<QRect> boxes = {QRect(0, 0, 90, GetParam().boxHeight),
+                                    QRect(0, 0, 80, GetParam().boxHeight),
+                                    QRect(0, 0, 50, GetParam().boxHeight)};
+  int smallest = own.pixelSize();
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    smallest = std::min(
+        smallest, platform::FitText(own, captions[i], boxes[i], Qt::AlignCenter).font.pixelSize());
+  }
+  EXPECT_EQ(platform::LargestCommonPixelSize(own, captions, boxes), smallest);
+}
+
+INSTANTIATE_TEST_SUITE_P(TabBoxes, CommonHeight,
+                         testing::Values(CommonCase{"FitAsTheyAre", 40}, CommonCase{"Selected", 19},
+                                         CommonCase{"Unselected", 17}, CommonCase{"Short", 14},
+                                         CommonCase{"HalfHeight", 10}, CommonCase{"NoneFits", 3}),
+                         RowName{});
+
+// The quick check that rejects a height from two glyphs never rejects one at
+// which the whole text's ink fits: at every height and box the search can try.
+TEST(ScaledTextQuickCheck, NeverRejectsAHeightTheInkFits) {
+  const QFont own = platform::GothicFont(platform::kFontPixelHeight);
+  for (const char* utf8 :
+       {"カレンダー", "年齢計算", "設定", "2026年12月", "戻る", "info@example.com"}) {
+    const QString text = QString::fromUtf8(utf8);
+    const QFontMetrics m(own);
+    platform::ScaledText scaled(
+        own, text, {m.tightBoundingRect(text), m.horizontalAdvance(text), m.ascent(), m.height()});
+    if (!scaled.Usable()) continue;  // the check is made only where the text can be scaled
+    for (int size = 6; size < own.pixelSize(); ++size) {
+      for (int height = 4; height <= 30; ++height) {
+        platform::ScaledText fresh(
+            own, text,
+            {m.tightBoundingRect(text), m.horizontalAdvance(text), m.ascent(), m.height()});
+        if (!fresh.InkTallerAt(size, height)) continue;
+        EXPECT_GT(InkHeight(scaled.At(size).tightBounds), height)
+            << utf8 << " at " << size << " px rejected for a box " << height << " high";
+      }
+    }
+  }
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "platform/drawing/pixel_lines.h"
 #include "platform/drawing/qtext.h"
 #include "platform/drawing/text_fit.h"
 
@@ -32,12 +33,10 @@ void TPanel::paintEvent(QPaintEvent*) {
   const QRect outer = rect().adjusted(0, 0, -1, -1);
   const QRect inner = outer.adjusted(1, 1, -1, -1);
   auto bevel = [&p](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    DrawPixelLine(p, r.topLeft(), r.topRight(), topLeft);
+    DrawPixelLine(p, r.topLeft(), r.bottomLeft(), topLeft);
+    DrawPixelLine(p, r.bottomLeft(), r.bottomRight(), bottomRight);
+    DrawPixelLine(p, r.topRight(), r.bottomRight(), bottomRight);
   };
   bevel(outer, dark, light);
   bevel(inner, light, dark);

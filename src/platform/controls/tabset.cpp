@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/controls/tabset_accessible.h"
+#include "platform/drawing/pixel_lines.h"
 #include "platform/drawing/qtext.h"
 #include "platform/drawing/text_fit.h"
 #include "platform/system/application.h"
@@ -85,8 +86,7 @@ void TTabSet::paintEvent(QPaintEvent*) {
   const QPalette& pal = palette();
   p.fillRect(rect(), pal.color(QPalette::Mid));
   // The line the tabs hang from, under the page above.
-  p.setPen(pal.color(QPalette::Shadow));
-  p.drawLine(0, 0, width() - 1, 0);
+  DrawPixelLine(p, {0, 0}, {width() - 1, 0}, pal.color(QPalette::Shadow));
   // An unselected tab is drawn a pixel lower and two shorter than its place;
   // its caption's box, clear of the tab's lines in any face.
   const auto textBox = [](const QRect& tab) { return tab.adjusted(2, 1, -2, -2); };
@@ -95,29 +95,23 @@ void TTabSet::paintEvent(QPaintEvent*) {
   // unselected kind of tab, so that the selected tab's caption is not the
   // only one at full size. (Drawn from the font's own height, scaled where
   // that is what Qt would draw: no font engine of the smaller height.)
-  // Each caption is fitted at most as high as the ones before it: the same
-  // smallest height, without trying heights above it again.
-  int captionSize = PixelSizeOf(font());
-  for (int i = 0; i < TabCount(); ++i) {
-    const FittedText fitted = FitAtMost(font(), labels_[static_cast<std::size_t>(i)],
-                                        textBox(unselected(rects_[static_cast<std::size_t>(i)])),
-                                        Qt::AlignCenter, captionSize);
-    captionSize = std::min(captionSize, PixelSizeOf(fitted.font));
-  }
+  std::vector<QRect> boxes;
+  for (const QRect& tab : rects_) boxes.push_back(textBox(unselected(tab)));
+  const int captionSize = LargestCommonPixelSize(font(), labels_, boxes);
   for (int i = 0; i < TabCount(); ++i) {
     QRect r = rects_[static_cast<std::size_t>(i)];
     const bool selected = i == tabIndex_;
     if (!selected) r = unselected(r);
     p.fillRect(r.adjusted(1, 0, -1, -1), pal.color(QPalette::Button));
-    p.setPen(pal.color(QPalette::Shadow));
-    p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-    p.drawLine(r.left() + 1, r.bottom(), r.right() - 1, r.bottom());
-    p.drawLine(r.right(), r.top(), r.right(), r.bottom() - 1);
+    const QColor shadow = pal.color(QPalette::Shadow);
+    DrawPixelLine(p, {r.left(), r.top()}, {r.left(), r.bottom() - 1}, shadow);
+    DrawPixelLine(p, {r.left() + 1, r.bottom()}, {r.right() - 1, r.bottom()}, shadow);
+    DrawPixelLine(p, {r.right(), r.top()}, {r.right(), r.bottom() - 1}, shadow);
     if (selected) {
-      p.setPen(pal.color(QPalette::Button));
-      p.drawLine(r.left() + 1, 0, r.right() - 1, 0);  // open towards the page
-      p.setPen(pal.color(QPalette::Light));
-      p.drawLine(r.left() + 1, 1, r.left() + 1, r.bottom() - 1);
+      // Open towards the page.
+      DrawPixelLine(p, {r.left() + 1, 0}, {r.right() - 1, 0}, pal.color(QPalette::Button));
+      DrawPixelLine(p, {r.left() + 1, 1}, {r.left() + 1, r.bottom() - 1},
+                    pal.color(QPalette::Light));
     }
     p.setPen(pal.color(QPalette::ButtonText));
     DrawFittedText(p, font(), textBox(r), Qt::AlignCenter, labels_[static_cast<std::size_t>(i)],

@@ -68,6 +68,12 @@ ScaledText::ScaledText(const QFont& font, const QString& text, const Metrics& qt
   for (qsizetype i = 0; i < glyphs_.size(); ++i) {
     if (laidPositions[i] != positions[i] + QPointF(0, laidPositions[0].y())) return;
   }
+  qreal top = 1e9, bottom = -1e9;
+  for (const quint32 glyph : glyphs_) {
+    const QRectF box = own.raw.boundingRect(glyph);
+    if (box.top() < top) top = box.top(), highest_ = glyph;
+    if (box.bottom() > bottom) bottom = box.bottom(), lowest_ = glyph;
+  }
   const Metrics& scaled = own.metrics;
   usable_ = scaled.tightBounds == qtMetrics.tightBounds && scaled.advance == qtMetrics.advance &&
             scaled.ascent == qtMetrics.ascent && scaled.height == qtMetrics.height;
@@ -113,6 +119,20 @@ ScaledText::Metrics ScaledText::Measure(const QRawFont& raw,
 }
 
 ScaledText::Metrics ScaledText::At(int pixelSize) { return HeightOf(pixelSize).metrics; }
+
+bool ScaledText::InkTallerAt(int pixelSize, int height) {
+  for (const Height& measured : heights_) {
+    if (measured.pixelSize == pixelSize) return measured.metrics.tightBounds.height() + 2 > height;
+  }
+  // As Measure takes the text's top and bottom (a horizontal line's glyphs
+  // all sit on its baseline), over these two glyphs only.
+  const QRawFont raw = raw_.pixelSize() == pixelSize ? raw_ : FaceAt(raw_, fontKey_, pixelSize);
+  const QRectF high = raw.boundingRect(highest_);
+  const QRectF low = raw.boundingRect(lowest_);
+  const qreal top = std::min(high.top(), low.top());
+  const qreal bottom = std::max<qreal>({0, high.bottom(), low.bottom()});
+  return qRound(bottom - top) + 2 > height;
+}
 
 void ScaledText::Draw(QPainter& painter, QPoint baseline, int pixelSize) {
   const Height& height = HeightOf(pixelSize);

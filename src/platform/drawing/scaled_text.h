@@ -40,6 +40,14 @@ class ScaledText {
 
   Metrics At(int pixelSize);
 
+  // Whether the text's ink (InkOf(At(pixelSize).tightBounds)) is known to be
+  // taller than `height` from its two glyphs that reach highest and lowest at
+  // the font's own height alone: the ink of some of its glyphs is never taller
+  // than that of all of them, so a height the search rejects costs two
+  // glyphs' metrics instead of every glyph's. False where that does not show
+  // it (the text may still be too tall).
+  bool InkTallerAt(int pixelSize, int height);
+
   // Draws the text with its first glyph's origin at `baseline`.
   void Draw(QPainter& painter, QPoint baseline, int pixelSize);
 
@@ -60,6 +68,9 @@ class ScaledText {
   QString fontKey_;  // QFont::key() of the font, naming its scaled faces
   QList<quint32> glyphs_;
   std::vector<Height> heights_;
+  // The glyphs whose boxes reach highest and lowest at the font's own height.
+  quint32 highest_ = 0;
+  quint32 lowest_ = 0;
   bool usable_ = false;
 };
 

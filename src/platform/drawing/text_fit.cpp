@@ -29,24 +29,28 @@ int Clamp(int start, int inkFirst, int inkLast, int low, int high) {
   return start;
 }
 
-// The largest character height, from `own` down to kSmallestPixelSize, at
-// which `inkHeightAt` (the height of a text's ink at a character height) is
-// at most `height`; `ownInkHeight` is its ink at `own`. Rather than trying
-// the heights one by one from the top, the search starts where the ink's
-// proportion puts it (ink grows with the character height) and steps from
-// there to the same answer: each height tried costs a font engine where the
-// text cannot be scaled (scaled_text.h), and its glyphs' metrics where it
-// can. The proportion is rounded up: the ink's antialiased edge, the same at
-// every height, makes it a little short of the answer, so that rounding
-// down would try the height below the answer first.
-template <typename InkHeightAt>
-int LargestFitting(int own, int ownInkHeight, int height, InkHeightAt inkHeightAt) {
-  if (ownInkHeight <= height || own <= kSmallestPixelSize) return own;
-  const int guess = static_cast<int>(std::ceil(static_cast<double>(own) * height / ownInkHeight));
-  int size = std::clamp(guess, kSmallestPixelSize, own - 1);
-  while (size > kSmallestPixelSize && inkHeightAt(size) > height) --size;
-  while (size + 1 < own && inkHeightAt(size + 1) <= height) ++size;
+// The largest character height, from `start` down to kSmallestPixelSize, at
+// which `fits` (whether a text's ink at a character height is at most a
+// box's height) holds. Rather than trying the heights one by one from the
+// top, the search starts at `guess` (GuessFrom: where the ink's proportion
+// puts it, as ink grows with the character height) and steps from there to
+// the same answer: each height tried costs a font engine where the text
+// cannot be scaled (scaled_text.h), and its glyphs' metrics where it can.
+template <typename Fits>
+int LargestFitting(int start, int guess, Fits fits) {
+  if (start <= kSmallestPixelSize || fits(start)) return start;
+  int size = std::clamp(guess, kSmallestPixelSize, start - 1);
+  while (size > kSmallestPixelSize && !fits(size)) --size;
+  while (size + 1 < start && fits(size + 1)) ++size;
   return size;
+}
+
+// The character height at which ink `inkHeight` high at `own` would be
+// `height` high. Rounded up: the ink's antialiased edge, the same at every
+// height, makes the proportion a little short of the answer, so that rounding
+// down would try the height below the answer first.
+int GuessFrom(int own, int inkHeight, int height) {
+  return static_cast<int>(std::ceil(static_cast<double>(own) * height / std::max(inkHeight, 1)));
 }
 
 // The ink as drawn: antialiasing may tint one pixel beyond the glyphs'
@@ -105,6 +109,36 @@ Measured& MeasuredText(const QFont& font, const QString& text) {
   return m;
 }
 
+ScaledText& ScaledOf(Measured& measured, const QFont& font) {
+  if (!measured.scaled) measured.scaled.emplace(font, measured.text, measured.metrics);
+  return *measured.scaled;
+}
+
+// The text's metrics at character height `size`: scaled from the font's own
+// where it can be, else in a font of that height.
+ScaledText::Metrics MetricsAt(const QFont& font, Measured& measured, int size) {
+  ScaledText& scaled = ScaledOf(measured, font);
+  if (scaled.Usable()) return scaled.At(size);
+  QFont smaller = font;
+  smaller.setPixelSize(size);
+  return MetricsOf(smaller, measured.text);
+}
+
+enum class InkCheck {
+  kQuick,  // false only where two of its glyphs show the ink is taller
+  kFull,
+};
+
+// Whether the ink of `measured` (a text in `font`, whose character height is
+// `own`) at character height `size` is at most `height` high.
+bool InkFits(const QFont& font, Measured& measured, int own, int size, int height, InkCheck check) {
+  if (size == own) return InkOf(measured.metrics.tightBounds).height() <= height;
+  ScaledText& scaled = ScaledOf(measured, font);
+  if (scaled.Usable() && scaled.InkTallerAt(size, height)) return false;
+  return check == InkCheck::kQuick ||
+         InkOf(MetricsAt(font, measured, size).tightBounds).height() <= height;
+}
+
 // FitText, at most `largest` pixels high; `scaled` is set where the text is
 // drawn at a character height other than its font's and can be scaled from
 // the font's own.
@@ -120,21 +154,14 @@ FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Ali
   // design face's), or to be drawn smaller: the largest character height up
   // to `largest` at which it fits.
   if (own > kSmallestPixelSize && (start < own || ink.height() > box.height())) {
-    if (!measured.scaled) measured.scaled.emplace(font, text, metrics);
-    scaled = &*measured.scaled;
-    auto metricsAt = [&font, &text, &scaled](int size) {
-      if (scaled->Usable()) return scaled->At(size);
-      QFont smaller = font;
-      smaller.setPixelSize(size);
-      return MetricsOf(smaller, text);
-    };
-    const int startInk = start == own ? ink.height() : InkOf(metricsAt(start).tightBounds).height();
-    const int size = LargestFitting(start, startInk, box.height(), [&metricsAt](int s) {
-      return InkOf(metricsAt(s).tightBounds).height();
+    scaled = &ScaledOf(measured, font);
+    const int height = box.height();
+    const int size = LargestFitting(start, GuessFrom(own, ink.height(), height), [&](int s) {
+      return InkFits(font, measured, own, s, height, InkCheck::kFull);
     });
     if (size != own) {
       fitted.font.setPixelSize(size);
-      metrics = metricsAt(size);
+      metrics = MetricsAt(font, measured, size);
       ink = InkOf(metrics.tightBounds);
     } else {
       scaled = nullptr;
@@ -165,6 +192,30 @@ FittedText Fit(const QFont& font, const QString& text, const QRect& box, Qt::Ali
 }
 
 }  // namespace
+
+int LargestCommonPixelSize(const QFont& font, const std::vector<QString>& texts,
+                           const std::vector<QRect>& boxes) {
+  const int own = PixelSizeOf(font);
+  if (own <= kSmallestPixelSize) return own;
+  int guess = own;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const int ink = InkOf(MeasuredText(font, texts[i]).metrics.tightBounds).height();
+    guess = std::min(guess, GuessFrom(own, ink, boxes[i].height()));
+  }
+  // Every text first by the quick check, which rejects most heights from two
+  // glyphs of one of them, and only then each one's whole ink.
+  auto allFit = [&](int size) {
+    for (const InkCheck check : {InkCheck::kQuick, InkCheck::kFull}) {
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!InkFits(font, MeasuredText(font, texts[i]), own, size, boxes[i].height(), check)) {
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  return LargestFitting(own, guess, allFit);
+}
 
 int PixelSizeOf(const QFont& font) {
   return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
@@ -204,15 +255,16 @@ void FitLineEdit(QLineEdit& edit, const QString& sample) {
   const QRect box = inner.adjusted(0, 1, 0, -1);
   // A line edit lays out its text itself, in a font of the height chosen.
   const QFont& own = edit.font();
-  auto inkHeightAt = [&own, &sample](int size) {
+  const int ownSize = PixelSizeOf(own);
+  const int ownInk = InkOf(QFontMetrics(own).tightBoundingRect(sample)).height();
+  const int height = box.height();
+  auto fits = [&own, &sample, ownSize, ownInk, height](int size) {
+    if (size == ownSize) return ownInk <= height;
     QFont font = own;
     font.setPixelSize(size);
-    return InkOf(QFontMetrics(font).tightBoundingRect(sample)).height();
+    return InkOf(QFontMetrics(font).tightBoundingRect(sample)).height() <= height;
   };
-  const int ownSize = PixelSizeOf(own);
-  const int size =
-      LargestFitting(ownSize, InkOf(QFontMetrics(own).tightBoundingRect(sample)).height(),
-                     box.height(), inkHeightAt);
+  const int size = LargestFitting(ownSize, GuessFrom(ownSize, ownInk, height), fits);
   QFont font = own;
   if (size != ownSize) font.setPixelSize(size);
   const QFontMetrics metrics(font);

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <vector>
 
 class QLineEdit;
 class QPainter;
@@ -33,6 +34,13 @@ FittedText FitText(const QFont& font, const QString& text, const QRect& box,
 // FitText, at most `largestPixelSize` high, as if `font` were that high.
 FittedText FitAtMost(const QFont& font, const QString& text, const QRect& box,
                      Qt::Alignment alignment, int largestPixelSize);
+
+// The largest character height, from `font`'s own down, at which each of
+// `texts` fits the height of its box in `boxes` as FitText fits it: the
+// smallest of the heights FitText gives them, found with fewer heights
+// measured than fitting each in turn.
+int LargestCommonPixelSize(const QFont& font, const std::vector<QString>& texts,
+                           const std::vector<QRect>& boxes);
 
 // The character height `font` is drawn at, in pixels: its pixel size, or, for
 // a font sized in points (a style sheet's `font-size: 12pt`, whose pixelSize()
