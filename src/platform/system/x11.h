@@ -9,19 +9,25 @@
 // keeps the old frame until the next move or resize of the window.
 // WatchX11FrameExtents reports the change itself.
 //
-// Qt sends no request for a place it believes the window already has, which
-// may not be where the window manager is about to put it (a window just
-// mapped and kept on the screen by the window manager, the move still on its
-// way); RequestX11FramePosition sends the request all the same.
+// Places and sizes are the window system's own (native) pixels here: Qt's
+// logical pixels go through a rounding each way on a scaled screen, and a
+// window placed or sized through them can miss by a pixel (see
+// platform/system/native_pixels.h). So the program asks the X server itself,
+// in native pixels, for the screen's rectangle (RandR monitors), the frame's
+// extents, a move and a resize.
 //
 // On every other platform, and when the program was built without the xcb
-// library, all three do nothing.
+// libraries, each of these does nothing (or knows nothing) and says so.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <functional>
+#include <optional>
 
+class QScreen;
 class QWidget;
 
 namespace platform {
@@ -36,12 +42,29 @@ void SetX11IconName(QWidget& window, const QString& name);
 // the window.
 void WatchX11FrameExtents(QWidget& window, std::function<void()> changed);
 
-// Asks the window manager (_NET_MOVERESIZE_WINDOW) to put the frame's
-// top-left corner of the shown top-level `window` at `frameTopLeft`, in Qt's
-// logical pixels like every place the program works out: the request goes out
-// in native pixels, to the pixel where Qt's own move there would put the
-// frame (platform/system/native_pixels.h). Without a window manager nobody reads the
-// request; the window is then where Qt has it.
-void RequestX11FramePosition(QWidget& window, QPoint frameTopLeft);
+// The native rectangle of `screen`: the RandR monitor whose corner is the
+// screen's (Qt keeps a screen's corner in native pixels); nothing off X11 or
+// when the server lists no such monitor.
+std::optional<QRect> X11ScreenRect(const QScreen& screen);
+
+// The frame the window manager has put around the top-level `window`
+// (_NET_FRAME_EXTENTS) in native pixels; nothing while it has set none, and
+// off X11.
+std::optional<QMargins> X11FrameExtents(const QWidget& window);
+
+// Puts the frame's top-left corner of the top-level `window`, whose native
+// window exists, at the native `frameTopLeft`. A window the window manager
+// has framed (_NET_FRAME_EXTENTS set) is moved by it (_NET_MOVERESIZE_WINDOW
+// with north-west gravity: the corner named is the frame's, whatever gravity
+// the window carries); one with no frame yet, or with no window manager, by a
+// configure request of its own. False off X11.
+bool MoveX11Frame(QWidget& window, QPoint frameTopLeft);
+
+// Gives the top-level `window` the native `size`, its corner moved to
+// `topLeft` only when that differs from where it is. Qt's size hints
+// (WM_NORMAL_HINTS) are written again first, for the window's present device
+// pixel ratio, so that a window manager lets a fixed-size window take the new
+// size. False off X11.
+bool ResizeX11Window(QWidget& window, QSize size, std::optional<QPoint> topLeft);
 
 }  // namespace platform
