@@ -92,9 +92,11 @@ void TForm::MoveOuterTo(QPoint topLeft) {
     const QPoint logical = FromNative(topLeft, ScreenOf(*this));
     setGeometry(QRect(logical + QPoint(margins.left(), margins.top()), size()));
   } else {
-    // Before the native window exists, move() places the frame; on X11 the
-    // native place follows when the window is shown.
-    move(FromNative(topLeft, ScreenOf(*this)));
+    // Before the native window exists there is no frame: the client area
+    // goes to the corner (setGeometry, not move(), so that the window carries
+    // static gravity and X11 window managers read later moves as the client
+    // area's), and on X11 the native place follows when the window is shown.
+    setGeometry(QRect(FromNative(topLeft, ScreenOf(*this)), size()));
   }
 }
 
@@ -135,6 +137,42 @@ void TForm::KeepFixedSize() {
   if (!ResizeX11Window(*this, native, corner)) resize(clientSize_);
 }
 
+void TForm::WatchMaximise() {
+  QWindow* window = windowHandle();
+  if (maximiseWatched_ || window == nullptr ||
+      !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    return;
+  maximiseWatched_ = true;
+  // Qt's title bar asks for the maximised state through the window, which
+  // reports it at once, before the compositor's answer can arrive: the
+  // limits are lifted then, so that the maximised size the answer brings is
+  // taken and drawn.
+  connect(window, &QWindow::windowStateChanged, this, [this, window](Qt::WindowState state) {
+    if (state != Qt::WindowMaximized || limitsLifted_) return;
+    limitsLifted_ = true;
+    window->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  });
+}
+
+void TForm::AnswerMaximise() {
+  QWindow* window = windowHandle();
+  if (!maximiseWatched_ || window == nullptr) return;
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    // The compositor has made the window maximised: the normal state is
+    // asked for again, once this report is through.
+    QMetaObject::invokeMethod(
+        this,
+        [window] {
+          window->setWindowStates(window->windowStates() &
+                                  ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        },
+        Qt::QueuedConnection);
+  } else if (limitsLifted_) {
+    limitsLifted_ = false;
+    window->setMaximumSize(clientSize_);
+  }
+}
+
 bool TForm::event(QEvent* e) {
   const bool handled = QWidget::event(e);
   switch (e->type()) {
@@ -144,14 +182,18 @@ bool TForm::event(QEvent* e) {
       // the native pixel asked for.
       if (!shown_ && requested_) MoveX11Frame(*this, *requested_);
       shown_ = true;
+      WatchMaximise();
       CheckOuterSize();
       break;
     case QEvent::Move:
       if (e->spontaneous()) requested_.reset();
       CheckOuterSize();
       break;
-    case QEvent::Resize:
     case QEvent::WindowStateChange:
+      AnswerMaximise();
+      CheckOuterSize();
+      break;
+    case QEvent::Resize:
     case QEvent::PlatformSurface: CheckOuterSize(); break;
     case QEvent::ScreenChangeInternal:
       // Qt gives the window its new logical geometry right after this
@@ -165,6 +207,7 @@ bool TForm::event(QEvent* e) {
       // too.
       if (const QWindow* window = windowHandle()) sizedForRatio_ = window->devicePixelRatio();
       SetX11IconName(*this, windowIconText());
+      WatchMaximise();
       break;
     default: break;
   }

@@ -20,6 +20,13 @@
 // window reaches a screen of another device pixel ratio (dragged from a
 // monitor at 150 % to one at 100 %), its native size is set again for that
 // ratio, its corner kept where it is.
+//
+// No maximise either where Qt draws the title bar itself (Wayland without
+// server-side decorations), whose maximise button the window's flags do not
+// take away: a maximise is answered by the window's one size. The maximised
+// state must be drawn at the size the compositor gives it (weston ends the
+// connection otherwise), so the window may take that size while the state
+// lasts, and it asks for the normal state back at once.
 #pragma once
 
 #include <QWidget>
@@ -53,6 +60,8 @@ class TForm : public QWidget {
   void MoveOuterTo(QPoint topLeft);
   void CheckOuterSize();
   void KeepFixedSize();
+  void WatchMaximise();
+  void AnswerMaximise();
 
   QSize clientSize_;
   QSize knownOuterSize_;
@@ -62,6 +71,9 @@ class TForm : public QWidget {
   // request may still be on its way.
   std::optional<QPoint> requested_;
   bool shown_ = false;
+  // Wayland: the size limits are lifted while a maximised state is drawn.
+  bool maximiseWatched_ = false;
+  bool limitsLifted_ = false;
 };
 
 }  // namespace platform

@@ -173,32 +173,16 @@ bool MoveX11Frame(QWidget& window, QPoint frameTopLeft) {
   xcb_connection_t* connection = QtConnection();
   if (connection == nullptr) return false;
   const auto native = static_cast<xcb_window_t>(window.internalWinId());
-  const xcb_intern_atom_cookie_t typeCookie = InternAtom(connection, "_NET_MOVERESIZE_WINDOW");
-  const xcb_intern_atom_cookie_t extentsCookie = InternAtom(connection, "_NET_FRAME_EXTENTS");
-  const xcb_atom_t type = AtomReply(connection, typeCookie);
-  const bool framed =
-      FrameExtents(connection, native, AtomReply(connection, extentsCookie)).has_value();
-  if (!framed || type == XCB_ATOM_NONE) {
-    // Unframed, the window's own corner is the frame's.
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(frameTopLeft.x()),
-                                    static_cast<std::uint32_t>(frameTopLeft.y())};
-    xcb_configure_window(connection, native, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    xcb_flush(connection);
-    return true;
-  }
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = native;
-  message.type = type;
-  // Bits 8 and 9: x and y given; bit 12: from an application.
-  message.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (1U << 8) | (1U << 9) | (1U << 12);
-  message.data.data32[1] = static_cast<std::uint32_t>(frameTopLeft.x());
-  message.data.data32[2] = static_cast<std::uint32_t>(frameTopLeft.y());
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  xcb_send_event(connection, 0, root,
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&message));
+  const QMargins frame =
+      FrameExtents(connection, native,
+                   AtomReply(connection, InternAtom(connection, "_NET_FRAME_EXTENTS")))
+          .value_or(QMargins());
+  // The window carries static gravity (Qt's own moves give it that), so the
+  // window manager reads the request's x and y as the client area's corner.
+  const QPoint client = frameTopLeft + QPoint(frame.left(), frame.top());
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(client.x()),
+                                  static_cast<std::uint32_t>(client.y())};
+  xcb_configure_window(connection, native, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
   xcb_flush(connection);
   return true;
 }

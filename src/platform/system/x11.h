@@ -53,11 +53,13 @@ std::optional<QRect> X11ScreenRect(const QScreen& screen);
 std::optional<QMargins> X11FrameExtents(const QWidget& window);
 
 // Puts the frame's top-left corner of the top-level `window`, whose native
-// window exists, at the native `frameTopLeft`. A window the window manager
-// has framed (_NET_FRAME_EXTENTS set) is moved by it (_NET_MOVERESIZE_WINDOW
-// with north-west gravity: the corner named is the frame's, whatever gravity
-// the window carries); one with no frame yet, or with no window manager, by a
-// configure request of its own. False off X11.
+// window exists, at the native `frameTopLeft`: a configure request for the
+// client area's corner, that far inside the frame the window manager has put
+// around it (_NET_FRAME_EXTENTS; none yet, or no window manager: the corner
+// itself). The window carries static gravity, as Qt's own moves give it, so
+// that window managers read the request as the client area's place; Qt's own
+// move would be rounded through its logical pixels, and is left out when Qt
+// believes the window is there already. False off X11.
 bool MoveX11Frame(QWidget& window, QPoint frameTopLeft);
 
 // Gives the top-level `window` the native `size`, its corner moved to
