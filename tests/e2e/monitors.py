@@ -17,6 +17,8 @@ usage: monitors.py PROGRAM openbox|mutter|xfwm4   (on a display from
        tests/e2e/run with the monitors and the buses)
 """
 
+import os
+import re
 import subprocess
 import sys
 import time
@@ -38,6 +40,26 @@ SAME_PAGE = 12
 
 def native_page(ratio):
     return tuple(int(side * ratio + 0.5) for side in PAGE)
+
+
+def size_hints(window):
+    """(base, increment) sizes of the window's WM_NORMAL_HINTS, each (width,
+    height); base 0 and increment 1 where the hints give none."""
+    out = e2e.run(["xprop", "-id", str(window), "WM_NORMAL_HINTS"], check=False)
+    pair = lambda name, default: tuple(map(int, m.groups())) if (
+        m := re.search(name + r": (-?\d+) by (-?\d+)", out)) else default
+    return pair("base size", (0, 0)), pair("resize increment", (1, 1))
+
+
+def holds_page(window, size, ratio):
+    """Whether a client area of `size` is the page's native size at `ratio`,
+    or that size rounded up to the size increments of the window's hints,
+    which some window managers keep to (mutter: Qt writes an increment of 2
+    at 1.5)."""
+    page = native_page(ratio)
+    (base_w, base_h), (inc_w, inc_h) = size_hints(window)
+    up = lambda side, base, inc: base + -(-(side - base) // inc) * inc
+    return tuple(size) in (page, (up(page[0], base_w, inc_w), up(page[1], base_h, inc_h)))
 
 
 def on(monitor, rect):
@@ -63,6 +85,16 @@ def difference(a, b):
     if len(a) != len(b) or not a:
         return 255
     return sum(abs(p - q) for p, q in zip(a, b)) / len(a)
+
+
+def keep_pictures(name, *pictures):
+    """Writes pictures of the page (RGB at its logical size) into the
+    group's log folder as PNG files, to be looked at."""
+    for i, picture in enumerate(pictures):
+        if picture:
+            path = os.path.join(os.environ.get("E2E_LOGS", "."), f"{name}-{i}.png")
+            subprocess.run(["convert", "-size", f"{PAGE[0]}x{PAGE[1]}", "-depth", "8", "rgb:-", path],
+                           input=picture, timeout=30, check=False)
 
 
 def codes(report, program_path, manager):
@@ -93,7 +125,7 @@ def code_on_prim(report, program, directory, code):
     client = window and e2e.client_geometry(window)
     at = want(frame) if frame else None
     report.check(f"{name}: the start puts the frame at {at} on PRIM, its page {native_page(1.5)} native",
-                 frame and frame[:2] == at and client[2:] == native_page(1.5),
+                 frame and frame[:2] == at and holds_page(window, client[2:], 1.5),
                  f"the frame is {frame}, the client area {client}")
     app = ax.wait_for_application(program.pid)
     frame_node = app and ax.find(app, name=TITLE)
@@ -112,19 +144,27 @@ def code_on_prim(report, program, directory, code):
                  f"one after another the frame went to {places}")
 
 
-def drag(window, dx, steps=24):
-    """Drags the window by its title bar with the pointer: button down a
-    little left of the title bar's middle, `steps` moves of dx / steps, button
-    up."""
-    x, y, w, _ = e2e.client_geometry(window)
+def drag_onto(window, monitor, steps=24):
+    """Drags the window by its title bar with the pointer until its centre
+    is on the middle of `monitor`: button down a little left of the title
+    bar's middle, the pointer moved in `steps` moves, button up. A window
+    manager that holds a window at a monitor's edge for a while (xfwm4) gets
+    the rest of the way in a few more moves."""
+    x, y, w, h = e2e.client_geometry(window)
     top = (e2e.frame_extents(window) or (0, 0, 0, 0))[2]
     e2e.move_pointer(x + w * 2 // 5, y - max(top // 2, 1))
     e2e.run(["xdotool", "mousedown", "1"])
     time.sleep(0.2)
-    for _ in range(steps):
-        e2e.run(["xdotool", "mousemove_relative", "--", str(dx // steps), "0"])
-        time.sleep(0.05)
-    time.sleep(0.2)
+    mx, _, mw, _ = monitor
+    for _ in range(4):
+        x, y, w, h = e2e.client_geometry(window)
+        dx = mx + mw // 2 - (x + w // 2)
+        if abs(dx) < 50:
+            break
+        for _ in range(steps):
+            e2e.run(["xdotool", "mousemove_relative", "--", str(dx // steps), "0"])
+            time.sleep(0.05)
+        time.sleep(0.3)
     e2e.run(["xdotool", "mouseup", "1"])
 
 
@@ -149,26 +189,28 @@ def drag_across(report, program_path):
         window = e2e.main_window(program.pid)
         client = window and settled_client(window)
         if not report.check(f"drag: the window opens on PRIM at its page's native size {native_page(1.5)}",
-                            start and client and on(PRIM, client) and client[2:] == native_page(1.5),
+                            start and client and on(PRIM, client) and holds_page(window, client[2:], 1.5),
                             f"the client area is {client}; its output: {program.output()!r}"):
             return
         e2e.move_pointer(5, 1075)  # off the window
         reference = page_picture(client)
-        for monitor, name, dx, ratio in ((LEFT, "LEFT", -1300, 1), (PRIM, "PRIM", 1300, 1.5)):
-            drag(window, dx)
+        for monitor, name, ratio in ((LEFT, "LEFT", 1), (PRIM, "PRIM", 1.5)):
+            drag_onto(window, monitor)
             let_go = e2e.client_geometry(window)
             now = settled_client(window)
             report.check(f"drag onto {name}: the window is there at its page's native size {native_page(ratio)}",
-                         now and on(monitor, now) and now[2:] == native_page(ratio),
+                         now and on(monitor, now) and holds_page(window, now[2:], ratio),
                          f"the client area is {now}")
             report.check(f"drag onto {name}: nothing moves the window once the pointer has let go",
                          now and let_go and now[:2] == let_go[:2],
                          f"let go at {let_go}, then {now}")
             e2e.move_pointer(5, 1075)
             time.sleep(0.3)
-            off = difference(page_picture(now), reference) if now else 255
-            report.check(f"drag onto {name}: a screenshot shows the page filling the window as at the start",
-                         off <= SAME_PAGE, f"mean difference {off:.1f} per channel (at most {SAME_PAGE})")
+            shown = page_picture(now) if now else b""
+            off = difference(shown, reference)
+            if not report.check(f"drag onto {name}: a screenshot shows the page filling the window as at the start",
+                                off <= SAME_PAGE, f"mean difference {off:.1f} per channel (at most {SAME_PAGE})"):
+                keep_pictures(f"drag-{name}", reference, shown)
 
 
 def main():

@@ -79,7 +79,13 @@ QSize TForm::OuterSize(qreal ratio) const {
     frame = QMargins(Scaled(logical.left(), ratio), Scaled(logical.top(), ratio),
                      Scaled(logical.right(), ratio), Scaled(logical.bottom(), ratio));
   }
-  return NativeSize(clientSize_, ratio).grownBy(frame);
+  // The native size the window has, when it is on a screen of that ratio
+  // (the window manager has the last word on it); the one Qt gives it there
+  // otherwise.
+  std::optional<QSize> native;
+  if (const QWindow* window = windowHandle(); window && window->devicePixelRatio() == ratio)
+    native = X11WindowSize(*this);
+  return native.value_or(NativeSize(clientSize_, ratio)).grownBy(frame);
 }
 
 void TForm::MoveOuterTo(QPoint topLeft) {

@@ -9,7 +9,9 @@
 // one a place worked out in Qt's rounded logical pixels can miss by a pixel
 // (platform/system/native_pixels.h). Width and Height give the size on the
 // primary screen, where the window is placed; OuterSize the size at any
-// ratio of native to logical pixels.
+// ratio of native to logical pixels: the size the window has, when it is on
+// a screen of that ratio (a window manager may round it), otherwise the size
+// Qt gives its client area there.
 //
 // The frame is known only once the window is mapped under a window manager:
 // OnFrameChange runs when the outer size changes after the window is shown

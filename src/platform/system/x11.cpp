@@ -168,6 +168,19 @@ std::optional<QMargins> X11FrameExtents(const QWidget& window) {
   return FrameExtents(connection, static_cast<xcb_window_t>(window.internalWinId()), extents);
 }
 
+std::optional<QSize> X11WindowSize(const QWidget& window) {
+  if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+  xcb_connection_t* connection = QtConnection();
+  if (connection == nullptr) return std::nullopt;
+  xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(
+      connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window.internalWinId())),
+      nullptr);
+  if (reply == nullptr) return std::nullopt;
+  const QSize size(reply->width, reply->height);
+  std::free(reply);
+  return size;
+}
+
 bool MoveX11Frame(QWidget& window, QPoint frameTopLeft) {
   if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)) return false;
   xcb_connection_t* connection = QtConnection();
@@ -219,6 +232,7 @@ void SetX11IconName(QWidget&, const QString&) {}
 void WatchX11FrameExtents(QWidget&, std::function<void()>) {}
 std::optional<QRect> X11ScreenRect(const QScreen&) { return std::nullopt; }
 std::optional<QMargins> X11FrameExtents(const QWidget&) { return std::nullopt; }
+std::optional<QSize> X11WindowSize(const QWidget&) { return std::nullopt; }
 bool MoveX11Frame(QWidget&, QPoint) { return false; }
 bool ResizeX11Window(QWidget&, QSize, std::optional<QPoint>) { return false; }
 

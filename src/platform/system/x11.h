@@ -52,6 +52,12 @@ std::optional<QRect> X11ScreenRect(const QScreen& screen);
 // off X11.
 std::optional<QMargins> X11FrameExtents(const QWidget& window);
 
+// The size of the top-level `window`'s native window as the X server has it
+// (a window manager may have given it another than Qt asked for: mutter
+// keeps to the size increments Qt writes, 2 pixels at a ratio of 1.5);
+// nothing off X11 or before the native window exists.
+std::optional<QSize> X11WindowSize(const QWidget& window);
+
 // Puts the frame's top-left corner of the top-level `window`, whose native
 // window exists, at the native `frameTopLeft`: a configure request for the
 // client area's corner, that far inside the frame the window manager has put
