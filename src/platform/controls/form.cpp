@@ -185,8 +185,9 @@ bool TForm::event(QEvent* e) {
     case QEvent::Show:
       // The first placement ran before the native window was made, through
       // Qt's logical pixels; now that it exists, not yet mapped, it goes to
-      // the native pixel asked for.
-      if (!shown_ && requested_) MoveX11Frame(*this, *requested_);
+      // the native pixel asked for, unless Qt's rounding has put it there.
+      if (!shown_ && requested_ && *requested_ != ToNative(pos(), ScreenOf(*this)))
+        MoveX11Frame(*this, *requested_);
       shown_ = true;
       WatchMaximise();
       CheckOuterSize();

@@ -69,11 +69,12 @@ ScreenPixels PrimaryScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return {};
   const qreal ratio = screen->devicePixelRatio();
+  const QRect logical = screen->geometry();
+  if (ratio == 1) return {logical, ratio};
   // Qt's logical size is the native one divided by the ratio and rounded;
   // multiplied back it can miss the native one by a pixel, so the X server is
   // asked where it can be.
   if (const std::optional<QRect> native = X11ScreenRect(*screen)) return {*native, ratio};
-  const QRect logical = screen->geometry();
   return {QRect(logical.topLeft(), NativeSize(logical.size(), ratio)), ratio};
 }
 

@@ -4,8 +4,11 @@
 #include <QWidget>
 
 #if defined(CALENDAR_HAVE_XCB) && QT_CONFIG(xcb)
-#include <xcb/randr.h>
 #include <xcb/xcb.h>
+#if defined(CALENDAR_HAVE_XCB_RANDR)
+#include <dlfcn.h>
+#include <xcb/randr.h>
+#endif
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -137,19 +140,56 @@ void WatchX11FrameExtents(QWidget& window, std::function<void()> changed) {
   new FrameExtentsWatch(window, connection, std::move(changed));
 }
 
+#if defined(CALENDAR_HAVE_XCB_RANDR)
+namespace {
+
+// The RandR calls of libxcb-randr, which Qt's X11 platform links: found in
+// the library already loaded, never loading it (and never linked, so that a
+// start on an unscaled screen, which needs none of them, pays nothing).
+struct RandrCalls {
+  xcb_extension_t* id = nullptr;
+  decltype(&xcb_randr_get_monitors) getMonitors = nullptr;
+  decltype(&xcb_randr_get_monitors_reply) getMonitorsReply = nullptr;
+  decltype(&xcb_randr_get_monitors_monitors_iterator) monitors = nullptr;
+  decltype(&xcb_randr_monitor_info_next) next = nullptr;
+};
+
+const RandrCalls* Randr() {
+  static const RandrCalls calls = [] {
+    RandrCalls found;
+    void* library = dlopen("libxcb-randr.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr) return found;
+    found.id = static_cast<xcb_extension_t*>(dlsym(library, "xcb_randr_id"));
+    found.getMonitors =
+        reinterpret_cast<decltype(found.getMonitors)>(dlsym(library, "xcb_randr_get_monitors"));
+    found.getMonitorsReply = reinterpret_cast<decltype(found.getMonitorsReply)>(
+        dlsym(library, "xcb_randr_get_monitors_reply"));
+    found.monitors = reinterpret_cast<decltype(found.monitors)>(
+        dlsym(library, "xcb_randr_get_monitors_monitors_iterator"));
+    found.next =
+        reinterpret_cast<decltype(found.next)>(dlsym(library, "xcb_randr_monitor_info_next"));
+    return found;
+  }();
+  const bool complete =
+      calls.id && calls.getMonitors && calls.getMonitorsReply && calls.monitors && calls.next;
+  return complete ? &calls : nullptr;
+}
+
+}  // namespace
+
 std::optional<QRect> X11ScreenRect(const QScreen& screen) {
   xcb_connection_t* connection = QtConnection();
-  if (connection == nullptr) return std::nullopt;
-  const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection, &xcb_randr_id);
-  if (randr == nullptr || !randr->present) return std::nullopt;
+  const RandrCalls* randr = connection ? Randr() : nullptr;
+  if (randr == nullptr) return std::nullopt;
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, randr->id);
+  if (extension == nullptr || !extension->present) return std::nullopt;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  xcb_randr_get_monitors_reply_t* reply = xcb_randr_get_monitors_reply(
-      connection, xcb_randr_get_monitors(connection, root, 1), nullptr);
+  xcb_randr_get_monitors_reply_t* reply =
+      randr->getMonitorsReply(connection, randr->getMonitors(connection, root, 1), nullptr);
   if (reply == nullptr) return std::nullopt;  // RandR before 1.5
   const QPoint corner = screen.geometry().topLeft();
   std::optional<QRect> found;
-  for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem > 0;
-       xcb_randr_monitor_info_next(&it)) {
+  for (auto it = randr->monitors(reply); it.rem > 0; randr->next(&it)) {
     const xcb_randr_monitor_info_t& monitor = *it.data;
     if (QPoint(monitor.x, monitor.y) != corner) continue;
     // Of monitors sharing a corner (mirrors), the primary one.
@@ -159,6 +199,9 @@ std::optional<QRect> X11ScreenRect(const QScreen& screen) {
   std::free(reply);
   return found;
 }
+#else
+std::optional<QRect> X11ScreenRect(const QScreen&) { return std::nullopt; }
+#endif
 
 std::optional<QMargins> X11FrameExtents(const QWidget& window) {
   if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
