@@ -162,16 +162,20 @@ void TForm1::LoadOrCreateSettings() {
 void TForm1::PlaceWindow(std::int32_t positionCode) {
   // The place is worked out on the primary screen and moved by its corner,
   // which need not be the desktop's origin when there are several monitors.
-  const QRect screen = platform::ScreenRect();
-  const auto place =
-      settings::PlaceForCode(positionCode, screen.width(), screen.height(), Width(), Height());
+  // Everything is in the screen's native pixels, the window's size being the
+  // one it has there, so that on a scaled screen the place is rounded once
+  // and the same native size always gives the same native pixel.
+  const platform::ScreenPixels screen = platform::PrimaryScreen();
+  const QSize outer = OuterSize(screen.ratio);
+  const auto place = settings::PlaceForCode(positionCode, screen.rect.width(), screen.rect.height(),
+                                            outer.width(), outer.height(), screen.ratio);
   if (!place) {
     placedCode_.reset();
     return;
   }
   placedCode_ = positionCode;
-  SetTop(screen.top() + place->top);
-  SetLeft(screen.left() + place->left);
+  SetTop(screen.rect.top() + place->top);
+  SetLeft(screen.rect.left() + place->left);
 }
 
 void TForm1::TabSet1Change(int newTab, bool& /*allowChange*/) {

@@ -24,7 +24,13 @@ struct WindowPlace {
 // from the screen's edges (centre: half the spare room, truncated towards
 // zero). Sizes are in pixels, the window's being its outer size with frame.
 // Any other code gives nothing: the window stays where it is.
+//
+// On a scaled screen every size is in the screen's native pixels and `scale`
+// is its ratio of native to logical pixels: the margin is 10 logical pixels,
+// 10 × scale native ones, and each place is rounded once, to the nearest
+// native pixel (halves up), so that a window of the same native size always
+// lands on the same native pixel.
 std::optional<WindowPlace> PlaceForCode(std::int32_t code, int screenWidth, int screenHeight,
-                                        int windowWidth, int windowHeight);
+                                        int windowWidth, int windowHeight, double scale = 1.0);
 
 }  // namespace settings

@@ -228,14 +228,19 @@ def window_name(window):
     return m[1] if m else None
 
 
-def click(x, y, count=1):
-    """Moves the pointer to (x, y) on the screen and clicks the left button.
+def move_pointer(x, y):
+    """Moves the pointer to (x, y) on the screen and waits until it is there.
     A move onto the place the pointer is at already is skipped: --sync waits
     for a motion that never comes (the next program's window opens where the
     last one was, so its tabs often stand under the pointer)."""
     at = re.match(r"x:(-?\d+) y:(-?\d+)", run(["xdotool", "getmouselocation"]))
     if not at or (int(at[1]), int(at[2])) != (x, y):
         run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+
+def click(x, y, count=1):
+    """Moves the pointer to (x, y) on the screen and clicks the left button."""
+    move_pointer(x, y)
     run(["xdotool", "click", "--repeat", str(count), "--delay", "80", "1"])
 
 

@@ -7,19 +7,23 @@ Under openbox it also moves a window already shown and framed, from the
 settings page (右下, then 設定更新, pressed through AT-SPI), which needs the
 session and accessibility buses; and it drags a placed window elsewhere
 (xdotool windowmove) and switches openbox's theme, which changes the frame:
-the window stays where it was dragged, and 設定更新 places it again. On
-scaled desktops (QT_SCALE_FACTOR 1.25, 1.5 and 2, and Xft.dpi 120 as a GNOME
-or KDE desktop sets it for 125 %) every code puts the frame at the start
-exactly where Qt's own move to the program's place puts it, and keeps it
-there through 設定更新 after 設定更新 (pressed with the pointer).
+the window stays where it was dragged, and 設定更新 places it again.
+
+On scaled desktops (QT_SCALE_FACTOR, and Xft.dpi as a GNOME or KDE desktop
+sets it) every code puts the frame at the start on the native pixel the
+codes give for the frame's native size, rounded once, and keeps it there
+through 設定更新 after 設定更新 (pressed with the pointer): under openbox at
+1.25, 1.5, 2 and Xft.dpi 120, under mutter at 1.5, 1.625 and Xft.dpi 144,
+under xfwm4 at 1.5 and 1.625, every code; and under each of them the codes
+7, 5 and 3 at every scale from 1.125 to 2 in steps of 0.125.
 
 Under mutter, which keeps a window it maps on the screen and so moves the
-window before the program has placed it for its frame, the placing codes
-put the frame where they say all the same.
+window before the program has placed it for its frame, and under xfwm4,
+the placing codes put the frame where they say all the same.
 
-usage: placement.py PROGRAM [openbox|mutter]   (on a display from
-       tests/e2e/run; "openbox" or "mutter" says that window manager manages
-       it, and under openbox the buses are there)
+usage: placement.py PROGRAM [openbox|mutter|xfwm4]   (on a display from
+       tests/e2e/run; the name says that window manager manages it, and
+       then the buses are there)
 """
 
 import math
@@ -34,37 +38,22 @@ from e2e import Report, TITLE, poll
 MARGIN = 10
 
 
-def expected_corner(code, screen, outer):
-    """Frame top-left (x, y) that a position code asks for."""
+def expected_corner(code, screen, outer, ratio=1):
+    """Frame top-left (x, y) that a position code asks for, from the screen's
+    and the frame's sizes in native pixels on a screen of that ratio: a margin
+    of 10 logical pixels, each place rounded once to the nearest pixel (halves
+    up), the centre's spare room halved and truncated towards zero."""
     (sw, sh), (w, h) = screen, outer
+    near = math.floor(MARGIN * ratio + 0.5)
+    right = math.floor(sw - w - MARGIN * ratio + 0.5)
+    bottom = math.floor(sh - h - MARGIN * ratio + 0.5)
     return {
-        7: (MARGIN, MARGIN),
-        9: (sw - w - MARGIN, MARGIN),
-        5: ((sw - w) // 2, (sh - h) // 2),
-        1: (MARGIN, sh - h - MARGIN),
-        3: (sw - w - MARGIN, sh - h - MARGIN),
+        7: (near, near),
+        9: (right, near),
+        5: (math.trunc((sw - w) / 2), math.trunc((sh - h) / 2)),
+        1: (near, bottom),
+        3: (right, bottom),
     }[code]
-
-
-def qt_round(value):
-    """Qt's qRound: the nearest integer, halves away from zero."""
-    return math.floor(value + 0.5) if value >= 0 else -math.floor(-value + 0.5)
-
-
-def scaled_corner(code, screen, client_size, extents, ratio):
-    """Frame top-left (x, y) in the X server's pixels that a position code
-    asks for on a desktop scaled by `ratio`. The program works in Qt's logical
-    pixels, the native ones divided by the ratio and rounded (the screen, the
-    client area and the frame extents alike); Qt moves the client area to the
-    logical place times the ratio, rounded, and the frame begins the window
-    manager's own extents before it. This is where the start puts the frame,
-    and the program reads that place back as the one it asked for."""
-    left, right, top, bottom = extents
-    m_left, m_right, m_top, m_bottom = (qt_round(side / ratio) for side in extents)
-    logical_screen = tuple(qt_round(side / ratio) for side in screen)
-    w, h = (qt_round(side / ratio) for side in client_size)
-    x, y = expected_corner(code, logical_screen, (w + m_left + m_right, h + m_top + m_bottom))
-    return qt_round((x + m_left) * ratio) - left, qt_round((y + m_top) * ratio) - top
 
 
 def measure(pid, managed):
@@ -117,8 +106,9 @@ def main():
     # the top-left corner. Code 8 leaves the window at that place.
     default_corner = (0, 0)
 
-    # mutter puts a window it is not told where to put in its own place.
-    for code in (7, 9, 5, 1, 3) if manager == "mutter" else (7, 9, 5, 1, 3, 8):
+    # mutter and xfwm4 put a window they are not told where to put in their
+    # own place.
+    for code in (7, 9, 5, 1, 3, 8) if manager in (None, "openbox") else (7, 9, 5, 1, 3):
         directory = e2e.fresh_directory(f"calendar-{code}", f"{code}\r\n0\r\n".encode())
         with e2e.Program(program_path, directory) as program:
             frame = measure_when_placed(program, managed, code, screen)
@@ -138,8 +128,11 @@ def main():
     if manager == "openbox":
         move_shown_window(report, program_path, screen)
         drag_then_change_frame(report, program_path, screen)
-        for desktop in SCALED_DESKTOPS:
-            scaled_desktop(report, program_path, screen, *desktop)
+    if managed:
+        started = time.monotonic()
+        for desktop in SCALED_DESKTOPS[manager]:
+            scaled_desktop(report, program_path, screen, manager, *desktop)
+        report.note(f"scaled desktops: {time.monotonic() - started:.0f} s")
     report.finish()
 
 
@@ -231,15 +224,35 @@ def drag_then_change_frame(report, program_path, screen):
             switch_openbox_theme(old_theme)
 
 
+# Codes at a scale: every one, or 7, 5 and 3, whose places take every kind
+# of rounding there is (the near margin, the far one, the centre).
+EVERY_CODE = (7, 9, 5, 1, 3)
+ROUNDINGS = (7, 5, 3)
+STEPS = [1 + i / 8 for i in range(1, 9)]  # 1.125 ... 2
+
+
+def factor(ratio, codes=ROUNDINGS, updates=2):
+    return (f"QT_SCALE_FACTOR {ratio:g}", {"QT_SCALE_FACTOR": f"{ratio:g}"}, None, ratio, codes, updates)
+
+
+def xft_dpi(dpi, codes=EVERY_CODE, updates=3):
+    return (f"Xft.dpi {dpi}", {}, dpi, dpi / 96, codes, updates)
+
+
+def named_and_steps(named):
+    """The named scales with every code and three 設定更新, then the other
+    steps with 7, 5 and 3 and two."""
+    return named + [factor(r) for r in STEPS if r not in {d[3] for d in named}]
+
+
 # (name, the program's environment, Xft.dpi on the display, the ratio of
-# native to logical pixels that gives)
-SCALED_DESKTOPS = [
-    ("QT_SCALE_FACTOR 1.25", {"QT_SCALE_FACTOR": "1.25"}, None, 1.25),
-    ("QT_SCALE_FACTOR 1.5", {"QT_SCALE_FACTOR": "1.5"}, None, 1.5),
-    ("QT_SCALE_FACTOR 2", {"QT_SCALE_FACTOR": "2"}, None, 2),
-    ("Xft.dpi 120", {}, 120, 120 / 96),
-]
-UPDATES = 3  # 設定更新 presses in a row
+# native to logical pixels that gives, the codes, 設定更新 presses in a row)
+SCALED_DESKTOPS = {
+    "openbox": named_and_steps([factor(1.25, EVERY_CODE, 3), factor(1.5, EVERY_CODE, 3),
+                                factor(2, EVERY_CODE, 3), xft_dpi(120)]),
+    "mutter": named_and_steps([factor(1.5, EVERY_CODE, 3), factor(1.625, EVERY_CODE, 3), xft_dpi(144)]),
+    "xfwm4": named_and_steps([factor(1.5, EVERY_CODE, 3), factor(1.625, EVERY_CODE, 3)]),
+}
 
 
 def set_xft_dpi(dpi):
@@ -271,55 +284,60 @@ def press_with_pointer(window, frame_node, button):
     e2e.click(x + round((bx - wx + bw / 2) * ratio), y + round((by - wy + bh / 2) * ratio))
 
 
-def scaled_desktop(report, program_path, screen, name, env, dpi, ratio):
-    """Each position code on a scaled desktop, from the settings page: the
+def scaled_desktop(report, program_path, screen, manager, name, env, dpi, ratio, codes, updates):
+    """Position codes on a scaled desktop, from the settings page: the
     frame's place at the start, then after each of several 設定更新 in a row.
-    Code 8 stays where openbox put it."""
+    Under openbox code 8 stays where openbox put it."""
     set_xft_dpi(dpi)
     try:
-        for code in (7, 9, 5, 1, 3, 8):
+        for code in codes + ((8,) if manager == "openbox" and codes == EVERY_CODE else ()):
             directory = e2e.fresh_directory(f"calendar-scaled-{code}", f"{code}\r\n2\r\n".encode())
             program_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
             with e2e.Program(program_path, directory, env=program_env) as program:
-                scaled_code(report, program, directory, screen, f"{name}, code {code}", code, ratio)
+                scaled_code(report, program, directory, screen, f"{name}, code {code}", code, ratio, updates)
     finally:
         if dpi is not None:
             set_xft_dpi(None)
 
 
-def scaled_code(report, program, directory, screen, name, code, ratio):
+def scaled_code(report, program, directory, screen, name, code, ratio, updates):
     import ax
 
     if not poll(lambda: measure(program.pid, True), e2e.WINDOW_TIMEOUT):
         report.check(f"{name}: the window shows", False, f"its output: {program.output()!r}")
         return
     window = e2e.main_window(program.pid)
-    client, extents = e2e.client_geometry(window), e2e.frame_extents(window)
     if code == 8:
         want = (0, 0)  # where openbox puts a new window here
     else:
-        want = scaled_corner(code, screen, client[2:], extents, ratio)
-        # The program places the window again once the frame is known.
-        poll(lambda: (f := measure(program.pid, True)) and f[:2] == want, e2e.STEP_TIMEOUT)
+        # The program places the window again once the frame is known; the
+        # place follows from the frame's native size, known once it stays.
+        def at_place():
+            frame = measure(program.pid, True)
+            return frame and frame[:2] == expected_corner(code, screen, frame[2:], ratio) and frame
+        poll(at_place, e2e.STEP_TIMEOUT)
     frame = settled(program.pid, True)
+    if code != 8 and frame:
+        want = expected_corner(code, screen, frame[2:], ratio)
     report.check(f"{name}: the start puts the frame at {want[0]},{want[1]}",
                  frame and frame[:2] == want, f"the frame is {frame} (x, y, width, height)")
-    updates = f"{name}: {UPDATES} × 設定更新 keep the frame at {want[0]},{want[1]}"
+    check_updates = f"{name}: {updates} × 設定更新 keep the frame at {want[0]},{want[1]}"
     app = ax.wait_for_application(program.pid)
     frame_node = app and ax.find(app, name=TITLE)
     button = frame_node and ax.find(frame_node, "push button", "設定更新")
     if not button:
-        report.check(updates, False, f"no 設定更新 on the accessibility bus (application {app})")
+        report.check(check_updates, False, f"no 設定更新 on the accessibility bus (application {app})")
         return
     places = []
-    for _ in range(UPDATES):
+    for _ in range(updates):
         before = settings_file_state(directory)
         press_with_pointer(window, frame_node, button)
         # The placement follows the save in the same handler.
         saved = poll(lambda: settings_file_state(directory) != before)
         frame = settled(program.pid, True) if saved else None
         places.append(frame[:2] if frame else "no save" if not saved else "never settled")
-    report.check(updates, all(place == want for place in places), f"one after another the frame went to {places}")
+    report.check(check_updates, all(place == want for place in places),
+                 f"one after another the frame went to {places}")
 
 
 def other_windows(pid):

@@ -63,6 +63,7 @@ struct PlaceRow {
   std::int32_t code;
   int screenWidth, screenHeight, windowWidth, windowHeight;
   std::optional<WindowPlace> expected;
+  double scale = 1.0;
 };
 
 TEST(PlaceForCode, FollowsTheKeypad) {
@@ -83,10 +84,23 @@ TEST(PlaceForCode, FollowsTheKeypad) {
       {"0 stays", 0, 1920, 1080, 366, 350, std::nullopt},
       {"-7 stays", -7, 1920, 1080, 366, 350, std::nullopt},
       {"lowest stays", INT32_MIN, 1920, 1080, 366, 350, std::nullopt},
+      // Scaled: native sizes, a margin of 10 logical pixels, one rounding
+      // (halves up). openbox's 545 x 508 frame at 1.5 on 1280 x 1024.
+      {"7 at 1.5", 7, 1280, 1024, 545, 508, WindowPlace{15, 15}, 1.5},
+      {"3 at 1.5", 3, 1280, 1024, 545, 508, WindowPlace{501, 720}, 1.5},
+      {"5 at 1.5, odd room truncated", 5, 1280, 1024, 545, 509, WindowPlace{257, 367}, 1.5},
+      // 12.5: the near margin rounds up to 13, the far one's place up to 12
+      // pixels from the edge.
+      {"7 at 1.25", 7, 1280, 1024, 455, 425, WindowPlace{13, 13}, 1.25},
+      {"3 at 1.25", 3, 1280, 1024, 455, 425, WindowPlace{587, 813}, 1.25},
+      // 16.25 and 18.75: each way to the nearest pixel.
+      {"9 at 1.625", 9, 1280, 1024, 590, 562, WindowPlace{16, 674}, 1.625},
+      {"1 at 1.875", 1, 1280, 1024, 681, 643, WindowPlace{362, 19}, 1.875},
+      {"8 stays at 2", 8, 1280, 1024, 726, 666, std::nullopt, 2.0},
   };
   for (const auto& row : rows) {
     const auto place = PlaceForCode(row.code, row.screenWidth, row.screenHeight, row.windowWidth,
-                                    row.windowHeight);
+                                    row.windowHeight, row.scale);
     ASSERT_EQ(place.has_value(), row.expected.has_value()) << row.name;
     if (!place) continue;
     EXPECT_EQ(place->top, row.expected->top) << row.name;

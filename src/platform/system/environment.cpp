@@ -9,6 +9,8 @@
 
 #include "platform/drawing/qtext.h"
 #include "text/sjis.h"
+#include "platform/system/native_pixels.h"
+#include "platform/system/x11.h"
 
 namespace platform {
 namespace {
@@ -71,10 +73,18 @@ std::string ShortDayName(int weekday) {
 
 QString DecimalSeparator() { return Locale().decimalPoint(); }
 
-QRect ScreenRect() {
-  if (ScreenOverride().isValid()) return ScreenOverride();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->geometry();
-  return {};
+ScreenPixels PrimaryScreen() {
+  if (ScreenOverride().isValid()) return {ScreenOverride(), 1};
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {};
+  const qreal ratio = screen->devicePixelRatio();
+  const QRect logical = screen->geometry();
+  if (ratio == 1) return {logical, ratio};
+  // Qt's logical size is the native one divided by the ratio and rounded;
+  // multiplied back it can miss the native one by a pixel, so the X server is
+  // asked where it can be.
+  if (const std::optional<QRect> native = X11ScreenRect(*screen)) return {*native, ratio};
+  return {QRect(logical.topLeft(), NativeSize(logical.size(), ratio)), ratio};
 }
 
 void SetScreenRect(QRect rect) { ScreenOverride() = rect; }

@@ -35,10 +35,17 @@ std::string ShortDayName(int weekday);
 // The locale's decimal separator, which number fields accept while typing.
 QString DecimalSeparator();
 
-// The primary display's full rectangle on the desktop, in pixels (no task bar
-// subtracted). With several monitors its top-left corner need not be 0, 0.
-QRect ScreenRect();
-// Replaces the screen rectangle; an invalid one restores the real one.
+// The primary display: its full rectangle on the desktop in its own (native)
+// pixels, no task bar subtracted, and its ratio of native to Qt's logical
+// pixels (1 unless the desktop is scaled). With several monitors its top-left
+// corner need not be 0, 0.
+struct ScreenPixels {
+  QRect rect;
+  qreal ratio = 1;
+};
+ScreenPixels PrimaryScreen();
+// Replaces the primary display by an unscaled one of that rectangle; an
+// invalid one restores the real one.
 void SetScreenRect(QRect rect);
 
 }  // namespace platform

@@ -1,14 +1,23 @@
 #include "platform/system/native_pixels.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
-QPoint NativeFrameTopLeft(QPoint frameTopLeft, QMargins logicalMargins, QMargins nativeMargins,
-                          qreal ratio, QPoint screenOrigin) {
-  const QPoint logicalClient = frameTopLeft + QPoint(logicalMargins.left(), logicalMargins.top());
-  // QPoint * qreal rounds each coordinate with qRound, as Qt's own conversion
-  // of a window's position does.
-  const QPoint nativeClient = (logicalClient - screenOrigin) * ratio + screenOrigin;
-  return nativeClient - QPoint(nativeMargins.left(), nativeMargins.top());
+QSize NativeSize(QSize size, qreal ratio) {
+  return {static_cast<int>(std::floor(size.width() * ratio + 0.5)),
+          static_cast<int>(std::floor(size.height() * ratio + 0.5))};
+}
+
+QPoint KeepCentreOn(QPoint topLeft, QSize size, const QRect& screen) {
+  if (screen.isEmpty()) return topLeft;
+  // QRect::center() of the window's rectangle, as Qt takes it.
+  const QRect window(topLeft, size);
+  const QPoint centre = window.center();
+  const QPoint onScreen(std::clamp(centre.x(), screen.left(), screen.right()),
+                        std::clamp(centre.y(), screen.top(), screen.bottom()));
+  return topLeft + (onScreen - centre);
 }
 
 }  // namespace platform

@@ -5,6 +5,10 @@
 
 #if defined(CALENDAR_HAVE_XCB) && QT_CONFIG(xcb)
 #include <xcb/xcb.h>
+#if defined(CALENDAR_HAVE_XCB_RANDR)
+#include <dlfcn.h>
+#include <xcb/randr.h>
+#endif
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -16,8 +20,6 @@
 #include <cstdlib>
 #include <string_view>
 #include <utility>
-
-#include "platform/system/native_pixels.h"
 #endif
 
 namespace platform {
@@ -48,13 +50,14 @@ xcb_atom_t Utf8StringAtom(xcb_connection_t* connection) {
 }
 
 // The frame the window manager has put around `window` (_NET_FRAME_EXTENTS:
-// left, right, top, bottom), in native pixels; none while it has set none.
-QMargins FrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents) {
-  if (extents == XCB_ATOM_NONE) return {};
+// left, right, top, bottom), in native pixels; nothing while it has set none.
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window,
+                                     xcb_atom_t extents) {
+  if (extents == XCB_ATOM_NONE) return std::nullopt;
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4),
       nullptr);
-  QMargins margins;
+  std::optional<QMargins> margins;
   if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
     margins = QMargins(static_cast<int>(values[0]), static_cast<int>(values[2]),
@@ -137,39 +140,133 @@ void WatchX11FrameExtents(QWidget& window, std::function<void()> changed) {
   new FrameExtentsWatch(window, connection, std::move(changed));
 }
 
-void RequestX11FramePosition(QWidget& window, QPoint frameTopLeft) {
-  if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)) return;
+#if defined(CALENDAR_HAVE_XCB_RANDR)
+namespace {
+
+// The RandR calls of libxcb-randr, which Qt's X11 platform links: found in
+// the library already loaded, never loading it (and never linked, so that a
+// start on an unscaled screen, which needs none of them, pays nothing).
+struct RandrCalls {
+  xcb_extension_t* id = nullptr;
+  decltype(&xcb_randr_get_monitors) getMonitors = nullptr;
+  decltype(&xcb_randr_get_monitors_reply) getMonitorsReply = nullptr;
+  decltype(&xcb_randr_get_monitors_monitors_iterator) monitors = nullptr;
+  decltype(&xcb_randr_monitor_info_next) next = nullptr;
+};
+
+const RandrCalls* Randr() {
+  static const RandrCalls calls = [] {
+    RandrCalls found;
+    void* library = dlopen("libxcb-randr.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr) return found;
+    found.id = static_cast<xcb_extension_t*>(dlsym(library, "xcb_randr_id"));
+    found.getMonitors =
+        reinterpret_cast<decltype(found.getMonitors)>(dlsym(library, "xcb_randr_get_monitors"));
+    found.getMonitorsReply = reinterpret_cast<decltype(found.getMonitorsReply)>(
+        dlsym(library, "xcb_randr_get_monitors_reply"));
+    found.monitors = reinterpret_cast<decltype(found.monitors)>(
+        dlsym(library, "xcb_randr_get_monitors_monitors_iterator"));
+    found.next =
+        reinterpret_cast<decltype(found.next)>(dlsym(library, "xcb_randr_monitor_info_next"));
+    return found;
+  }();
+  const bool complete =
+      calls.id && calls.getMonitors && calls.getMonitorsReply && calls.monitors && calls.next;
+  return complete ? &calls : nullptr;
+}
+
+}  // namespace
+
+std::optional<QRect> X11ScreenRect(const QScreen& screen) {
   xcb_connection_t* connection = QtConnection();
-  const QWindow* handle = window.windowHandle();
-  if (connection == nullptr || handle == nullptr) return;
-  const xcb_intern_atom_cookie_t typeCookie = InternAtom(connection, "_NET_MOVERESIZE_WINDOW");
-  const xcb_intern_atom_cookie_t extentsCookie = InternAtom(connection, "_NET_FRAME_EXTENTS");
-  const xcb_atom_t type = AtomReply(connection, typeCookie);
-  const xcb_atom_t extents = AtomReply(connection, extentsCookie);
-  if (type == XCB_ATOM_NONE) return;
-  const auto native = static_cast<xcb_window_t>(window.internalWinId());
-  // The request takes native pixels; the place is Qt's logical one, made
-  // native exactly as Qt makes its own moves so that both land alike.
-  const QScreen* screen = handle->screen();
-  const QPoint corner = NativeFrameTopLeft(
-      frameTopLeft, handle->frameMargins(), FrameExtents(connection, native, extents),
-      handle->devicePixelRatio(), screen ? screen->geometry().topLeft() : QPoint());
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = native;
-  message.type = type;
-  // North-west gravity: x and y name the frame's corner, whatever gravity the
-  // window itself carries. Bits 8 and 9: x and y given; bit 12: from an
-  // application.
-  message.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (1U << 8) | (1U << 9) | (1U << 12);
-  message.data.data32[1] = static_cast<std::uint32_t>(corner.x());
-  message.data.data32[2] = static_cast<std::uint32_t>(corner.y());
+  const RandrCalls* randr = connection ? Randr() : nullptr;
+  if (randr == nullptr) return std::nullopt;
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, randr->id);
+  if (extension == nullptr || !extension->present) return std::nullopt;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  xcb_send_event(connection, 0, root,
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&message));
+  xcb_randr_get_monitors_reply_t* reply =
+      randr->getMonitorsReply(connection, randr->getMonitors(connection, root, 1), nullptr);
+  if (reply == nullptr) return std::nullopt;  // RandR before 1.5
+  const QPoint corner = screen.geometry().topLeft();
+  std::optional<QRect> found;
+  for (auto it = randr->monitors(reply); it.rem > 0; randr->next(&it)) {
+    const xcb_randr_monitor_info_t& monitor = *it.data;
+    if (QPoint(monitor.x, monitor.y) != corner) continue;
+    // Of monitors sharing a corner (mirrors), the primary one.
+    if (!found || monitor.primary)
+      found = QRect(monitor.x, monitor.y, monitor.width, monitor.height);
+  }
+  std::free(reply);
+  return found;
+}
+#else
+std::optional<QRect> X11ScreenRect(const QScreen&) { return std::nullopt; }
+#endif
+
+std::optional<QMargins> X11FrameExtents(const QWidget& window) {
+  if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+  xcb_connection_t* connection = QtConnection();
+  if (connection == nullptr) return std::nullopt;
+  const xcb_atom_t extents = AtomReply(connection, InternAtom(connection, "_NET_FRAME_EXTENTS"));
+  return FrameExtents(connection, static_cast<xcb_window_t>(window.internalWinId()), extents);
+}
+
+std::optional<QSize> X11WindowSize(const QWidget& window) {
+  if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+  xcb_connection_t* connection = QtConnection();
+  if (connection == nullptr) return std::nullopt;
+  xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(
+      connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window.internalWinId())),
+      nullptr);
+  if (reply == nullptr) return std::nullopt;
+  const QSize size(reply->width, reply->height);
+  std::free(reply);
+  return size;
+}
+
+bool MoveX11Frame(QWidget& window, QPoint frameTopLeft) {
+  if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)) return false;
+  xcb_connection_t* connection = QtConnection();
+  if (connection == nullptr) return false;
+  const auto native = static_cast<xcb_window_t>(window.internalWinId());
+  const QMargins frame =
+      FrameExtents(connection, native,
+                   AtomReply(connection, InternAtom(connection, "_NET_FRAME_EXTENTS")))
+          .value_or(QMargins());
+  // The window carries static gravity (Qt's own moves give it that), so the
+  // window manager reads the request's x and y as the client area's corner.
+  const QPoint client = frameTopLeft + QPoint(frame.left(), frame.top());
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(client.x()),
+                                  static_cast<std::uint32_t>(client.y())};
+  xcb_configure_window(connection, native, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
   xcb_flush(connection);
+  return true;
+}
+
+bool ResizeX11Window(QWidget& window, QSize size, std::optional<QPoint> topLeft) {
+  QWindow* handle = window.windowHandle();
+  if (!window.isWindow() || handle == nullptr || handle->handle() == nullptr) return false;
+  xcb_connection_t* connection = QtConnection();
+  if (connection == nullptr) return false;
+  // Qt writes the size hints, in native pixels for the ratio the window has
+  // now, whenever a limit changes: changed and set back, the limits are the
+  // same and the hints are new.
+  const QSize lowest = handle->minimumSize();
+  handle->setMinimumSize(QSize());
+  handle->setMinimumSize(lowest);
+  std::uint16_t mask = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+  std::uint32_t values[4];
+  int n = 0;
+  if (topLeft) {
+    mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+    values[n++] = static_cast<std::uint32_t>(topLeft->x());
+    values[n++] = static_cast<std::uint32_t>(topLeft->y());
+  }
+  values[n++] = static_cast<std::uint32_t>(std::max(1, size.width()));
+  values[n++] = static_cast<std::uint32_t>(std::max(1, size.height()));
+  xcb_configure_window(connection, static_cast<xcb_window_t>(window.internalWinId()), mask, values);
+  xcb_flush(connection);
+  return true;
 }
 
 std::optional<bool> X11ScreenHasVisual(const char* displayName, std::uint32_t id) {
@@ -203,7 +300,11 @@ std::optional<bool> X11ScreenHasVisual(const char* displayName, std::uint32_t id
 std::optional<bool> X11ScreenHasVisual(const char*, std::uint32_t) { return std::nullopt; }
 void SetX11IconName(QWidget&, const QString&) {}
 void WatchX11FrameExtents(QWidget&, std::function<void()>) {}
-void RequestX11FramePosition(QWidget&, QPoint) {}
+std::optional<QRect> X11ScreenRect(const QScreen&) { return std::nullopt; }
+std::optional<QMargins> X11FrameExtents(const QWidget&) { return std::nullopt; }
+std::optional<QSize> X11WindowSize(const QWidget&) { return std::nullopt; }
+bool MoveX11Frame(QWidget&, QPoint) { return false; }
+bool ResizeX11Window(QWidget&, QSize, std::optional<QPoint>) { return false; }
 
 #endif
 

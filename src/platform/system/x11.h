@@ -9,24 +9,29 @@
 // keeps the old frame until the next move or resize of the window.
 // WatchX11FrameExtents reports the change itself.
 //
-// Qt sends no request for a place it believes the window already has, which
-// may not be where the window manager is about to put it (a window just
-// mapped and kept on the screen by the window manager, the move still on its
-// way); RequestX11FramePosition sends the request all the same.
+// Places and sizes are the window system's own (native) pixels here: Qt's
+// logical pixels go through a rounding each way on a scaled screen, and a
+// window placed or sized through them can miss by a pixel (see
+// platform/system/native_pixels.h). So the program asks the X server itself,
+// in native pixels, for the screen's rectangle (RandR monitors), the frame's
+// extents, a move and a resize.
 //
 // Before Qt starts, X11ScreenHasVisual asks an X display of its own whether
 // a visual id names one of its screen's visuals (see RefuseUnknownVisual).
 //
 // On every other platform, and when the program was built without the xcb
-// library, all four do nothing (the last answers nothing).
+// libraries, each of these does nothing (or knows nothing) and says so.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
+class QScreen;
 class QWidget;
 
 namespace platform {
@@ -41,13 +46,38 @@ void SetX11IconName(QWidget& window, const QString& name);
 // the window.
 void WatchX11FrameExtents(QWidget& window, std::function<void()> changed);
 
-// Asks the window manager (_NET_MOVERESIZE_WINDOW) to put the frame's
-// top-left corner of the shown top-level `window` at `frameTopLeft`, in Qt's
-// logical pixels like every place the program works out: the request goes out
-// in native pixels, to the pixel where Qt's own move there would put the
-// frame (platform/system/native_pixels.h). Without a window manager nobody reads the
-// request; the window is then where Qt has it.
-void RequestX11FramePosition(QWidget& window, QPoint frameTopLeft);
+// The native rectangle of `screen`: the RandR monitor whose corner is the
+// screen's (Qt keeps a screen's corner in native pixels); nothing off X11 or
+// when the server lists no such monitor.
+std::optional<QRect> X11ScreenRect(const QScreen& screen);
+
+// The frame the window manager has put around the top-level `window`
+// (_NET_FRAME_EXTENTS) in native pixels; nothing while it has set none, and
+// off X11.
+std::optional<QMargins> X11FrameExtents(const QWidget& window);
+
+// The size of the top-level `window`'s native window as the X server has it
+// (a window manager may have given it another than Qt asked for: mutter
+// keeps to the size increments Qt writes, 2 pixels at a ratio of 1.5);
+// nothing off X11 or before the native window exists.
+std::optional<QSize> X11WindowSize(const QWidget& window);
+
+// Puts the frame's top-left corner of the top-level `window`, whose native
+// window exists, at the native `frameTopLeft`: a configure request for the
+// client area's corner, that far inside the frame the window manager has put
+// around it (_NET_FRAME_EXTENTS; none yet, or no window manager: the corner
+// itself). The window carries static gravity, as Qt's own moves give it, so
+// that window managers read the request as the client area's place; Qt's own
+// move would be rounded through its logical pixels, and is left out when Qt
+// believes the window is there already. False off X11.
+bool MoveX11Frame(QWidget& window, QPoint frameTopLeft);
+
+// Gives the top-level `window` the native `size`, its corner moved to
+// `topLeft` only when that differs from where it is. Qt's size hints
+// (WM_NORMAL_HINTS) are written again first, for the window's present device
+// pixel ratio, so that a window manager lets a fixed-size window take the new
+// size. False off X11.
+bool ResizeX11Window(QWidget& window, QSize size, std::optional<QPoint> topLeft);
 
 // Whether the screen that the X display `displayName` opens on (DISPLAY when
 // null; the screen the name gives, as Qt's windows open there) offers the

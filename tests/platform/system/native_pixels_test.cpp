@@ -1,58 +1,65 @@
-// Where a request written to the X server by hand puts the frame on a scaled
-// desktop: at the native pixel where Qt's own move to the same logical place
-// puts it. The rows' results were measured under openbox (frame extents 1, 1,
-// 20, 1; Xvfb 1280 x 1024) as the start places the window with Qt's move.
+// Native sizes as Qt makes them, and the corner that keeps a window whose
+// size changes for a new screen's ratio on that screen.
 #include "platform/system/native_pixels.h"
 
 #include <gtest/gtest.h>
 
-#include <QMargins>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 
 #include "support/row_names.h"
 
 namespace {
 
-// openbox's frame (left, top, right, bottom) in native pixels.
-const QMargins kOpenboxFrame(1, 20, 1, 1);
+TEST(NativeSize, EachSideTimesTheRatioRoundedHalvesUp) {
+  struct Row {
+    const char* name;
+    qreal ratio;
+    QSize native;
+  };
+  const Row rows[] = {
+      {"unscaled", 1.0, {362, 323}},
+      {"1.25: 452.5 rounds up", 1.25, {453, 404}},
+      {"1.5: 484.5 rounds up", 1.5, {543, 485}},
+      {"1.625", 1.625, {588, 525}},
+      {"2", 2.0, {724, 646}},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(platform::NativeSize({362, 323}, row.ratio), row.native) << row.name;
+}
 
-struct NativeCase {
+struct CentreCase {
   const char* name;
-  QPoint frameTopLeft;  // logical
-  QMargins logicalMargins;
-  qreal ratio;
-  QPoint screenOrigin;
-  QPoint native;
+  QPoint topLeft;
+  QSize size;
+  QPoint kept;
 };
+void PrintTo(const CentreCase& c, std::ostream* os) { *os << c.name; }
 
-class NativeFrameTopLeftTest : public testing::TestWithParam<NativeCase> {};
+class KeepCentreOnTest : public testing::TestWithParam<CentreCase> {};
 
-TEST_P(NativeFrameTopLeftTest, LandsWhereQtsOwnMoveLands) {
-  const NativeCase& row = GetParam();
-  EXPECT_EQ(platform::NativeFrameTopLeft(row.frameTopLeft, row.logicalMargins, kOpenboxFrame,
-                                         row.ratio, row.screenOrigin),
-            row.native);
+// A 1280 x 1024 screen right of a 1920-pixel one.
+TEST_P(KeepCentreOnTest, MovesOnlyAWindowWhoseCentreLeavesTheScreen) {
+  const CentreCase& row = GetParam();
+  const QRect screen(1920, 0, 1280, 1024);
+  EXPECT_EQ(platform::KeepCentreOn(row.topLeft, row.size, screen), row.kept);
+  EXPECT_TRUE(screen.contains(
+      QRect(platform::KeepCentreOn(row.topLeft, row.size, screen), row.size).center()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NativeFrameTopLeftTest,
+    Cases, KeepCentreOnTest,
     testing::Values(
-        NativeCase{"unscaled", {906, 670}, {1, 20, 1, 1}, 1.0, {0, 0}, {906, 670}},
-        // 1.25: the top margin reads 16, the side ones 0.8 -> 1.
-        NativeCase{"bottom right at 1.25", {650, 469}, {1, 16, 1, 1}, 1.25, {0, 0}, {813, 586}},
-        NativeCase{"top left at 1.25", {10, 10}, {1, 16, 1, 1}, 1.25, {0, 0}, {13, 13}},
-        // 1.5: the client area's corner (11, 23) scales to 16.5 -> 17 and 34.5 -> 35;
-        // scaling the frame's corner alone would give 15, 15.
-        NativeCase{"top left at 1.5", {10, 10}, {1, 13, 1, 1}, 1.5, {0, 0}, {16, 15}},
-        NativeCase{"bottom right at 1.5", {479, 336}, {1, 13, 1, 1}, 1.5, {0, 0}, {719, 504}},
-        NativeCase{"top left at 2", {10, 10}, {1, 10, 1, 1}, 2.0, {0, 0}, {21, 20}},
-        // A screen to the right of another: its corner is the same point in
-        // both kinds of pixels, and the scaling starts there.
-        NativeCase{"second screen at 1.5", {1290, 10}, {1, 13, 1, 1}, 1.5, {1280, 0}, {1296, 15}},
-        // Left of and above the screen, halves round away from zero as Qt's
-        // qRound does: the client's corner (-3, -1) scales to -4.5 -> -5 and
-        // -1.5 -> -2.
-        NativeCase{"beyond the top left at 1.5", {-4, -14}, {1, 13, 1, 1}, 1.5, {0, 0}, {-6, -22}}),
+        CentreCase{"inside", {2000, 100}, {543, 485}, {2000, 100}},
+        // Grown for 1.5 with its corner kept, the window's centre stays on
+        // the screen it reached from the left.
+        CentreCase{"across the left edge, centre on", {1700, 100}, {543, 485}, {1700, 100}},
+        // Shrunk, the centre would fall back on the screen to the left: the
+        // window moves just far enough.
+        CentreCase{"shrunk across the left edge", {1700, 100}, {362, 323}, {1740, 100}},
+        CentreCase{"below the bottom", {2000, 900}, {362, 323}, {2000, 862}},
+        CentreCase{"beyond the right and above the top", {3100, -300}, {362, 323}, {3019, -161}}),
     RowName{});
 
 }  // namespace
