@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "platform/drawing/qtext.h"
-#include "text/sjis.h"
 #include "platform/system/native_pixels.h"
 #include "platform/system/x11.h"
+#include "text/sjis.h"
 
 namespace platform {
 namespace {
