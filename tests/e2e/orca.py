@@ -384,10 +384,17 @@ def holidays(report, orca, program_path):
     today = datetime.date(2026, 5, 15)
     walk = Walk(report, orca, "holidays, May 2026", today)
     env = {"LD_PRELOAD": libraries[0], "FAKETIME": f"@{today} 12:00:00", "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
+    opening = orca.speech_mark()
     with e2e.Program(program_path, e2e.fresh_directory(settings=b"5\r\n0\r\n"), env=env) as program:
         if not walk.hears_grid(None, "the window opening"):
             report.note(f"its output: {program.output()!r}")
             return
+        # Orca writes the opening row's speech a moment after its braille
+        # line: each move's speech is read only once the opening's is all
+        # there, which ends with today's description after its row.
+        report.check("holidays, May 2026: the window opening says today's row, then 今日",
+                     poll(lambda: "今日." in orca.spoken_since(opening)),
+                     f"said {orca.spoken_since(opening)!r}")
         names = {3: "憲法記念日", 4: "みどりの日", 5: "こどもの日", 6: "振替休日", 15: "今日"}
         for key, day in (("Up", 8), ("Left", 7), ("Left", 6), ("Left", 5), ("Left", 4), ("Left", 3),
                          ("Down", 10), ("Up", 3), ("Right", 4), ("Down", 11), ("End", 16), ("Left", 15)):
