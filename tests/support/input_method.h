@@ -19,18 +19,6 @@ inline void CommitText(QWidget* target, const QString& text) {
   QApplication::sendEvent(target, &event);
 }
 
-// The text being composed, shown underlined with the caret after it.
-inline void Preedit(QWidget* target, const QString& text) {
-  QTextCharFormat underlined;
-  underlined.setFontUnderline(true);
-  const QList<QInputMethodEvent::Attribute> attributes{
-      {QInputMethodEvent::TextFormat, 0, static_cast<int>(text.size()), underlined},
-      {QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1, QVariant()},
-  };
-  QInputMethodEvent event(text, attributes);
-  QApplication::sendEvent(target, &event);
-}
-
 // A preedit that replaces `length` characters of the field's text from
 // `start` (counted from the caret, as Qt counts them): a reconversion, or a
 // deletion while composing.
@@ -45,6 +33,9 @@ inline void PreeditReplacing(QWidget* target, const QString& text, int start, in
   event.setCommitString(QString(), start, length);
   QApplication::sendEvent(target, &event);
 }
+
+// The text being composed, shown underlined with the caret after it.
+inline void Preedit(QWidget* target, const QString& text) { PreeditReplacing(target, text, 0, 0); }
 
 // A commit (possibly empty) that replaces `length` characters from `start`.
 inline void CommitReplacing(QWidget* target, const QString& text, int start, int length) {
