@@ -130,25 +130,40 @@ std::string Usage(bool japanese, std::string_view keys) {
 
 std::string_view VersionLine() { return "Calendar 2.0"; }
 
-std::string UnknownOptionLine(std::string_view programName, std::string_view option) {
+std::string UnknownOptionLine(bool japanese, std::string_view programName,
+                              std::string_view option) {
   std::string line(programName);
-  line.append(": unknown option ").append(option).append(" (").append(programName);
-  line.append(" --help lists the options)");
+  if (japanese) {
+    line.append(": 認識できないオプション ").append(option).append(" です（オプションの一覧は ");
+    line.append(programName).append(" --help で表示できます）");
+  } else {
+    line.append(": unknown option ").append(option).append(" (").append(programName);
+    line.append(" --help lists the options)");
+  }
   return line;
 }
 
-std::string UnknownVisualLine(std::string_view programName, std::string_view value) {
+std::string UnknownVisualLine(bool japanese, std::string_view programName, std::string_view value) {
   std::string line(programName);
-  line.append(": -visual ").append(value);
-  line.append(" names no visual of the X display's screen (xdpyinfo lists them)");
+  if (japanese) {
+    line.append(": -visual ").append(value);
+    line.append(
+        " に当たるビジュアルは X ディスプレイの画面にありません（一覧は xdpyinfo で表示できます）");
+  } else {
+    line.append(": -visual ").append(value);
+    line.append(" names no visual of the X display's screen (xdpyinfo lists them)");
+  }
   return line;
 }
 
-std::string NoDisplayLine(std::string_view programName) {
+std::string NoDisplayLine(bool japanese, std::string_view programName) {
   std::string line(programName);
   line.append(
-      ": no display is available (DISPLAY and WAYLAND_DISPLAY are unset or cannot be opened); "
-      "run it from a desktop session.");
+      japanese
+          ? ": 使えるディスプレイがありません（DISPLAY と WAYLAND_DISPLAY が設定されていないか、"
+            "開けません）。デスクトップのセッションから起動してください。"
+          : ": no display is available (DISPLAY and WAYLAND_DISPLAY are unset or cannot be "
+            "opened); run it from a desktop session.");
   return line;
 }
 
