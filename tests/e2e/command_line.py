@@ -253,6 +253,12 @@ def launcher(report, program):
                  status == 2 and out == "" and err == UNKNOWN, f"status {status}, stdout {out!r}, stderr {err!r}")
     report.equal("the launcher's settings folder holds no Calendar.ini",
                  sorted(os.listdir(os.path.join(config, "calendar-ja"))), [])
+    # LC_ALL ruled the messages over LC_MESSAGES; moved to LANG for the dates'
+    # sake, it still does.
+    status, out, err = run([path, "--frob"], config, no_display_env(XDG_CONFIG_HOME=config, LC_ALL="de_DE.UTF-8",
+                                                                   LC_MESSAGES="ja_JP.UTF-8"))
+    report.check("calendar-ja --frob under LC_ALL=de_DE.UTF-8 over LC_MESSAGES=ja_JP.UTF-8: the line in English",
+                 status == 2 and err == UNKNOWN, f"status {status}, stderr {err!r}")
     # --help or --version first: answered by the program alone, so the
     # launcher makes no folder, even where none could be made (a folder under
     # a plain file) and with no HOME, and leaves the environment as it is.
