@@ -111,7 +111,7 @@ TEST(Messages, UsageHoldsTheKeysInTheirPlace) {
   const std::string japanese = messages::Usage(true, "  キー\n");
   EXPECT_TRUE(japanese.starts_with("使い方: Calendar [Qt のオプション ...]\n"));
   EXPECT_NE(japanese.find("\nキー:\n  キー\n\n環境変数:\n"), std::string::npos);
-  EXPECT_TRUE(japanese.ends_with("\n詳しくは man Calendar を。\n"));
+  EXPECT_TRUE(japanese.ends_with("\n詳しくは man Calendar を参照してください。\n"));
 }
 
 }  // namespace
