@@ -17,9 +17,12 @@ case $japanese_dates_locale in
   ja_JP*|ja.*|ja|ja@*) japanese_dates=kept ;;
   *)
     if [ -n "${LC_ALL:-}" ]; then
+      # The other categories' own variables, which LC_ALL overrode, go too,
+      # so that each category keeps LC_ALL's locale.
       LANG=$LC_ALL
       export LANG
-      unset LC_ALL
+      unset LC_ALL LC_CTYPE LC_NUMERIC LC_COLLATE LC_MONETARY LC_MESSAGES LC_PAPER LC_NAME \
+        LC_ADDRESS LC_TELEPHONE LC_MEASUREMENT LC_IDENTIFICATION
     fi
     LC_TIME=ja_JP.UTF-8
     export LC_TIME

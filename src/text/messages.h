@@ -51,22 +51,26 @@ std::string_view UnknownErrorUtf8();
 std::string_view ConverterMissing();
 
 // --- The terminal (UTF-8) ---
+//
+// Each in Japanese or in English, as the messages locale asks
+// (platform::MessagesInJapanese), program name first and without its line
+// end, but for the version, which is the same in both.
 
-// What --help prints, in Japanese or in English, with the list of keys
-// (`keys`, in the same language) in its place.
+// What --help prints, with the list of keys (`keys`, in the same language) in
+// its place.
 std::string Usage(bool japanese, std::string_view keys);
 
 // What --version prints, without its line end.
 std::string_view VersionLine();
 
-// An option the program does not know, program name first, without its end.
-std::string UnknownOptionLine(std::string_view programName, std::string_view option);
+// An option the program does not know.
+std::string UnknownOptionLine(bool japanese, std::string_view programName, std::string_view option);
 
-// A -visual value that names no visual of the X screen, program name first.
-std::string UnknownVisualLine(std::string_view programName, std::string_view value);
+// A -visual value that names no visual of the X screen.
+std::string UnknownVisualLine(bool japanese, std::string_view programName, std::string_view value);
 
-// No window system could be opened for want of a display, program name first
-// (its end, "run it from a desktop session.", is what scripts/run looks for).
-std::string NoDisplayLine(std::string_view programName);
+// No window system could be opened for want of a display. scripts/run says
+// the same, after its own name, before it builds anything.
+std::string NoDisplayLine(bool japanese, std::string_view programName);
 
 }  // namespace text::messages

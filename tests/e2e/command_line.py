@@ -8,10 +8,14 @@ that visual), while an id the screen does not have is refused in one line
 with status 2; a lone -- ends the options, so that nothing after it reaches
 the program or Qt as one. Without a display the program says so in one line
 with status 1; a platform plugin that cannot be found gives Qt's own reason,
-with status 1 too. The launcher calendar-ja, when it is installed beside the
-program, passes the options on.
+with status 1 too. Each of these lines is in Japanese under a Japanese
+messages locale, as --help is, and scripts/run's no-display line is the
+program's own. The launcher calendar-ja, when it is installed beside the
+program, passes the options on; given --help or --version first it makes no
+folder, also where none can be made, and its message when HOME is missing
+speaks the language --help speaks.
 
-usage: command_line.py PROGRAM   (from tests/e2e/run)
+usage: command_line.py PROGRAM [SCRIPTS_RUN]   (from tests/e2e/run)
 """
 
 import os
@@ -25,12 +29,21 @@ import e2e
 from e2e import Report
 
 UNKNOWN = "Calendar: unknown option --frob (Calendar --help lists the options)\n"
-def unknown_visual(value):
+UNKNOWN_JA = "Calendar: 認識できないオプション --frob です（オプションの一覧は Calendar --help で表示できます）\n"
+
+
+def unknown_visual(value, japanese=False):
+    if japanese:
+        return (f"Calendar: -visual {value} に当たるビジュアルは X ディスプレイの画面にありません"
+                "（一覧は xdpyinfo で表示できます）\n")
     return f"Calendar: -visual {value} names no visual of the X display's screen (xdpyinfo lists them)\n"
 
 
 NO_DISPLAY = ("Calendar: no display is available (DISPLAY and WAYLAND_DISPLAY are unset or cannot be opened); "
               "run it from a desktop session.\n")
+NO_DISPLAY_JA = ("Calendar: 使えるディスプレイがありません（DISPLAY と WAYLAND_DISPLAY が設定されていないか、"
+                 "開けません）。デスクトップのセッションから起動してください。\n")
+JAPANESE = {"LANG": "ja_JP.UTF-8"}
 # A file system call that makes or writes something: opened for writing or
 # made, or removed, renamed or linked.
 WRITES = re.compile(r"O_WRONLY|O_RDWR|O_CREAT|\b(creat|mkdir|mkdirat|unlink|unlinkat|rename|renameat2?|link|"
@@ -58,6 +71,8 @@ HELP_LANGUAGES = [
     ("LC_MESSAGES=en_US.UTF-8 over LANG=ja_JP.UTF-8", {"LC_MESSAGES": "en_US.UTF-8", "LANG": "ja_JP.UTF-8"},
      "Usage: Calendar"),
     ("LANG=de_DE.UTF-8", {"LANG": "de_DE.UTF-8"}, "Usage: Calendar"),
+    ("LANG=ja (no territory, no codeset)", {"LANG": "ja"}, "使い方: Calendar"),
+    ("LANG=ja_JP.eucJP (not UTF-8)", {"LANG": "ja_JP.eucJP"}, "Usage: Calendar"),
 ]
 
 
@@ -133,6 +148,9 @@ def answers(report, program):
                      status == 2 and out == "" and err == UNKNOWN, f"status {status}, stdout {out!r}, stderr {err!r}")
         report.equal(f"an unknown option in {where} leaves the directory as it was", left_behind(directory),
                      untouched)
+    status, out, err = run([program, "--frob"], empty_directory(), no_display_env(**JAPANESE))
+    report.check("an unknown option under LANG=ja_JP.UTF-8: the one line in Japanese, status 2",
+                 status == 2 and out == "" and err == UNKNOWN_JA, f"status {status}, stdout {out!r}, stderr {err!r}")
 
 
 def read_text(path):
@@ -177,9 +195,10 @@ def start_failures(report, program):
     """Only a missing display makes the no-display line; a platform plugin
     that cannot be found says so in Qt's words. Both end with status 1, not
     Qt's abort."""
-    status, out, err = run([program], e2e.fresh_directory("no-display"), no_display_env())
-    report.check("with no display: the one line on standard error, status 1",
-                 status == 1 and out == "" and err == NO_DISPLAY, f"status {status}, stdout {out!r}, stderr {err!r}")
+    for language, extra, line in (("", {}, NO_DISPLAY), (" under LANG=ja_JP.UTF-8", JAPANESE, NO_DISPLAY_JA)):
+        status, out, err = run([program], e2e.fresh_directory("no-display"), no_display_env(**extra))
+        report.check(f"with no display{language}: the one line on standard error, status 1",
+                     status == 1 and out == "" and err == line, f"status {status}, stdout {out!r}, stderr {err!r}")
     for where, env in (("with no display", no_display_env()), ("on an X display", dict(os.environ))):
         status, out, err = run([program, "-platform", "bogus"], e2e.fresh_directory("bogus"), env)
         report.check(f"-platform bogus {where}: Qt's reason (no plugin \"bogus\") and status 1, not the no-display line",
@@ -200,13 +219,18 @@ def x11_visual(report, program):
     # An id the screen lacks (Qt's X11 platform once crashed on it), or one
     # that is no number, is refused before Qt is given it: one line, status
     # 2, no window. Run with the group's display, as a user runs it.
-    for option, value in (("-visual", "12345"), ("--visual", "0x20"), ("-visual", "foo")):
+    english = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_MESSAGES")}
+    english["LANG"] = "C.UTF-8"
+    for option, value, env in (("-visual", "12345", english), ("--visual", "0x20", english),
+                               ("-visual", "foo", english), ("-visual", "12345", dict(english, **JAPANESE))):
+        japanese = env.get("LANG") == JAPANESE["LANG"]
         try:
-            status, out, err = run([program, option, value], e2e.fresh_directory("bad-visual"), dict(os.environ))
+            status, out, err = run([program, option, value], e2e.fresh_directory("bad-visual"), env)
         except subprocess.TimeoutExpired:
             status, out, err = "still running after 30 s (a window was made)", "", ""
-        report.check(f"{option} {value} (no visual of the screen): one line on standard error, status 2",
-                     status == 2 and out == "" and err == unknown_visual(value),
+        report.check(f"{option} {value} (no visual of the screen){' under LANG=ja_JP.UTF-8' if japanese else ''}: "
+                     "one line on standard error, status 2",
+                     status == 2 and out == "" and err == unknown_visual(value, japanese),
                      f"status {status}, stdout {out!r}, stderr {err!r}")
     visual = others[-1]
     with e2e.Program(program, e2e.fresh_directory("visual"), args=["-visual", visual]) as started:
@@ -224,17 +248,57 @@ def launcher(report, program):
         return
     config = e2e.fresh_directory("config")
     env = no_display_env(XDG_CONFIG_HOME=config)
-    status, out, err = run([path, "--version"], config, env)
-    report.check("calendar-ja --version passes the option on", status == 0 and out == "Calendar 2.0\n" and err == "",
-                 f"status {status}, stdout {out!r}, stderr {err!r}")
-    status, out, err = run([path, "--help"], config, no_display_env(XDG_CONFIG_HOME=config, LC_ALL="ja_JP.UTF-8"))
-    report.check("calendar-ja --help under LC_ALL=ja_JP.UTF-8 is Japanese (LC_ALL moves to LANG)",
-                 status == 0 and out.startswith("使い方: Calendar "), f"status {status}, stdout {out[:80]!r}")
     status, out, err = run([path, "--frob"], config, env)
     report.check("calendar-ja --frob passes it on: one line, status 2",
                  status == 2 and out == "" and err == UNKNOWN, f"status {status}, stdout {out!r}, stderr {err!r}")
     report.equal("the launcher's settings folder holds no Calendar.ini",
                  sorted(os.listdir(os.path.join(config, "calendar-ja"))), [])
+    # LC_ALL ruled the messages over LC_MESSAGES; moved to LANG for the dates'
+    # sake, it still does.
+    status, out, err = run([path, "--frob"], config, no_display_env(XDG_CONFIG_HOME=config, LC_ALL="de_DE.UTF-8",
+                                                                   LC_MESSAGES="ja_JP.UTF-8"))
+    report.check("calendar-ja --frob under LC_ALL=de_DE.UTF-8 over LC_MESSAGES=ja_JP.UTF-8: the line in English",
+                 status == 2 and err == UNKNOWN, f"status {status}, stderr {err!r}")
+    # --help or --version first: answered by the program alone, so the
+    # launcher makes no folder, even where none could be made (a folder under
+    # a plain file) and with no HOME, and leaves the environment as it is.
+    blocked = os.path.join(e2e.fresh_directory("blocked"), "file")
+    with open(blocked, "w"):
+        pass
+    for args, expected in ((["--version"], lambda out: out == "Calendar 2.0\n"),
+                           (["-h"], lambda out: out.startswith("Usage: Calendar ")),
+                           (["notes.txt", "--help"], lambda out: out.startswith("Usage: Calendar "))):
+        for name, where in (("XDG_CONFIG_HOME under a plain file", {"XDG_CONFIG_HOME": os.path.join(blocked, "x")}),
+                            ("no HOME and no XDG_CONFIG_HOME", {"XDG_CONFIG_HOME": None, "HOME": None})):
+            directory = e2e.fresh_directory("launcher-answers")
+            status, out, err = run([path, *args], directory, no_display_env(**where))
+            report.check(f"calendar-ja {' '.join(args)} with {name}: the program's answer, status 0, no message",
+                         status == 0 and expected(out) and err == "", f"status {status}, stdout {out[:80]!r}, "
+                         f"stderr {err!r}")
+            report.equal(f"calendar-ja {' '.join(args)} with {name} makes nothing", left_behind(directory), [])
+    status, out, err = run([path, "--help"], config, no_display_env(XDG_CONFIG_HOME=config, LC_ALL="ja_JP.UTF-8"))
+    report.check("calendar-ja --help under LC_ALL=ja_JP.UTF-8 is Japanese",
+                 status == 0 and out.startswith("使い方: Calendar "), f"status {status}, stdout {out[:80]!r}")
+    # With no place for its folder the launcher says so in one line, in the
+    # language --help speaks under the same messages locale.
+    for name, extra, first in HELP_LANGUAGES:
+        status, out, err = run([path], e2e.fresh_directory("no-home"),
+                               no_display_env(XDG_CONFIG_HOME=None, HOME=None, **extra))
+        japanese = first.startswith("使い方")
+        wanted = "calendar-ja: HOME が設定されておらず" if japanese else "calendar-ja: HOME is not set"
+        report.check(f"calendar-ja with no HOME under {name}: one line in {'Japanese' if japanese else 'English'}, "
+                     "status 1", status == 1 and out == "" and err.startswith(wanted) and err.count("\n") == 1,
+                     f"status {status}, stdout {out!r}, stderr {err!r}")
+
+
+def scripts_run(report, script):
+    """scripts/run without a display says what the program says, after its
+    own name, in the same language, before it installs or builds anything."""
+    for language, extra, line in (("", {}, NO_DISPLAY), (" under LANG=ja_JP.UTF-8", JAPANESE, NO_DISPLAY_JA)):
+        status, out, err = run(["bash", script], e2e.fresh_directory("scripts-run"), no_display_env(**extra))
+        report.check(f"scripts/run with no display{language}: the program's line under its own name, status 1",
+                     status == 1 and out == "" and err == line.replace("Calendar: ", "scripts/run: ", 1),
+                     f"status {status}, stdout {out!r}, stderr {err!r}")
 
 
 def main():
@@ -249,6 +313,8 @@ def main():
     start_failures(report, program)
     x11_visual(report, program)
     launcher(report, program)
+    if len(sys.argv) > 2:
+        scripts_run(report, sys.argv[2])
     report.finish()
 
 

@@ -18,6 +18,7 @@ usage: wayland.py PROGRAM SCRIPTS_RUN
 
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -56,12 +57,20 @@ def unused_x_display():
     raise RuntimeError("no unused X display number")
 
 
+# The messages locale's variables: the no-display checks run in an English one.
+MESSAGES_LOCALE = ("LC_ALL", "LC_MESSAGES")
+ENGLISH = {"LANG": "C.UTF-8", "LC_ALL": None, "LC_MESSAGES": None}
+
+
 def no_display_line(scripts_run):
-    """What scripts/run says without a display, after its own name."""
-    with open(scripts_run, encoding="utf-8") as f:
-        m = re.search(r'echo "scripts/run: (no display[^"]*)"', f.read())
+    """What scripts/run says without a display, after its own name, in the
+    English messages locale the checks below run the program in."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY") + MESSAGES_LOCALE}
+    result = subprocess.run(["bash", scripts_run], env=dict(env, LANG="C.UTF-8"), capture_output=True,
+                            text=True, timeout=30, cwd=e2e.fresh_directory("scripts-run"))
+    m = re.fullmatch(r"scripts/run: (no display[^\n]*)\n", result.stderr)
     if not m:
-        raise RuntimeError(f"no no-display message in {scripts_run}")
+        raise RuntimeError(f"no no-display message from {scripts_run}: {result.stderr!r}")
     return m[1]
 
 
@@ -123,10 +132,10 @@ def main():
              dict(session, DISPLAY=bad_display))
 
     cannot_start(report, program_path, "neither display can be opened",
-                 dict(session, DISPLAY=bad_display, WAYLAND_DISPLAY="no-such-compositor"), line)
+                 dict(session, DISPLAY=bad_display, WAYLAND_DISPLAY="no-such-compositor", **ENGLISH), line)
     cannot_start(report, program_path, "no display at all",
                  {"QT_QPA_PLATFORM": None, "DISPLAY": None, "WAYLAND_DISPLAY": None,
-                  "XDG_SESSION_TYPE": None}, line)
+                  "XDG_SESSION_TYPE": None, **ENGLISH}, line)
     report.finish()
 
 

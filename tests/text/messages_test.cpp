@@ -69,7 +69,8 @@ TEST(Messages, AQuotedTextKeepsItsBytes) {
             "'\x82\xA0%s\xFF'" + messages::NotAnInteger("").substr(2));
 }
 
-// The lines written to a terminal, with the program's name as it was called.
+// The lines written to a terminal, with the program's name as it was called,
+// in English and in Japanese: each says the same in both.
 TEST(Messages, TheTerminalLinesSayWhatWentWrongAndWhatToDo) {
   struct Row {
     const char* name;
@@ -78,13 +79,22 @@ TEST(Messages, TheTerminalLinesSayWhatWentWrongAndWhatToDo) {
   };
   const std::vector<Row> rows = {
       {"version", std::string(messages::VersionLine()), "Calendar 2.0"},
-      {"unknown option", messages::UnknownOptionLine("calendar", "--frob"),
+      {"unknown option", messages::UnknownOptionLine(false, "calendar", "--frob"),
        "calendar: unknown option --frob (calendar --help lists the options)"},
-      {"unknown visual", messages::UnknownVisualLine("Calendar", "12345"),
+      {"unknown option, Japanese", messages::UnknownOptionLine(true, "calendar", "--frob"),
+       "calendar: 認識できないオプション --frob です（オプションの一覧は calendar --help "
+       "で表示できます）"},
+      {"unknown visual", messages::UnknownVisualLine(false, "Calendar", "12345"),
        "Calendar: -visual 12345 names no visual of the X display's screen (xdpyinfo lists them)"},
-      {"no display", messages::NoDisplayLine("Calendar"),
+      {"unknown visual, Japanese", messages::UnknownVisualLine(true, "Calendar", "12345"),
+       "Calendar: -visual 12345 に当たるビジュアルは X ディスプレイの画面にありません"
+       "（一覧は xdpyinfo で表示できます）"},
+      {"no display", messages::NoDisplayLine(false, "Calendar"),
        "Calendar: no display is available (DISPLAY and WAYLAND_DISPLAY are unset or cannot be "
        "opened); run it from a desktop session."},
+      {"no display, Japanese", messages::NoDisplayLine(true, "Calendar"),
+       "Calendar: 使えるディスプレイがありません（DISPLAY と WAYLAND_DISPLAY が設定されていない"
+       "か、開けません）。デスクトップのセッションから起動してください。"},
       {"no converter", std::string(messages::ConverterMissing()),
        "iconv cannot convert between CP932 and UTF-8"},
   };
@@ -101,7 +111,7 @@ TEST(Messages, UsageHoldsTheKeysInTheirPlace) {
   const std::string japanese = messages::Usage(true, "  キー\n");
   EXPECT_TRUE(japanese.starts_with("使い方: Calendar [Qt のオプション ...]\n"));
   EXPECT_NE(japanese.find("\nキー:\n  キー\n\n環境変数:\n"), std::string::npos);
-  EXPECT_TRUE(japanese.ends_with("\n詳しくは man Calendar を。\n"));
+  EXPECT_TRUE(japanese.ends_with("\n詳しくは man Calendar を参照してください。\n"));
 }
 
 }  // namespace

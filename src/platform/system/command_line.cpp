@@ -111,6 +111,10 @@ bool JapaneseMessages(const char* lcAll, const char* lcMessages, const char* lan
   return codeset == "utf-8" || codeset == "utf8";
 }
 
+bool MessagesInJapanese() {
+  return JapaneseMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
 std::string UsageText(bool japanese) { return text::messages::Usage(japanese, KeysHelp(japanese)); }
 
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv) {
@@ -121,6 +125,7 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv) {
     case CommandLine::Request::UnknownOption: {
       const std::string message =
           text::messages::UnknownOptionLine(
+              MessagesInJapanese(),
               ApplicationTitle(argc > 0 && argv[0] != nullptr && *argv[0] != '\0' ? argv[0]
                                                                                   : "Calendar"),
               line.unknownOption) +
@@ -128,10 +133,7 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv) {
       std::fputs(message.c_str(), stderr);
       return 2;
     }
-    case CommandLine::Request::Help:
-      out = UsageText(
-          JapaneseMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
-      break;
+    case CommandLine::Request::Help: out = UsageText(MessagesInJapanese()); break;
     case CommandLine::Request::Version:
       out = std::string(text::messages::VersionLine()) + "\n";
       break;

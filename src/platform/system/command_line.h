@@ -41,10 +41,16 @@ CommandLine ReadCommandLine(int argc, const char* const* argv);
 // argument).
 void EndArgumentsAtOptionsEnd(int& argc, char** argv);
 
-// Whether --help speaks Japanese: the messages locale, the first of LC_ALL,
-// LC_MESSAGES and LANG that is set and not empty (as POSIX orders them),
-// names the language ja in UTF-8 or with no codeset.
+// Whether the terminal's messages (--help, the unknown option, the no-display
+// and the -visual lines) speak Japanese: the messages locale, the first of
+// LC_ALL, LC_MESSAGES and LANG that is set and not empty (as POSIX orders
+// them), names the language ja in UTF-8 or with no codeset.
+// packaging/japanese-messages.sh is the same rule in sh, for scripts/run and
+// the launcher.
 bool JapaneseMessages(const char* lcAll, const char* lcMessages, const char* lang);
+
+// JapaneseMessages for this process's environment.
+bool MessagesInJapanese();
 
 // What --help prints (UTF-8), in Japanese or in English: its text
 // (text::messages::Usage) around the key table's list.

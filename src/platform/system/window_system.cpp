@@ -141,6 +141,7 @@ std::optional<int> RefuseUnknownVisual(int argc, const char* const* argv) {
   if (id && *found) return std::nullopt;
   const std::string message =
       text::messages::UnknownVisualLine(
+          MessagesInJapanese(),
           ApplicationTitle(argc > 0 && argv[0] != nullptr && *argv[0] != '\0' ? argv[0]
                                                                               : "Calendar"),
           *line.visual) +
@@ -165,8 +166,8 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
   if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE")) qputenv("NO_AT_BRIDGE", "1");
 
   StartupMessages& startup = Startup();
-  startup.noDisplayLine =
-      text::messages::NoDisplayLine(ApplicationTitle(argc > 0 && argv[0] ? argv[0] : "Calendar"));
+  startup.noDisplayLine = text::messages::NoDisplayLine(
+      MessagesInJapanese(), ApplicationTitle(argc > 0 && argv[0] ? argv[0] : "Calendar"));
   {
     const std::lock_guard lock(startup.mutex);
     startup.previous = qInstallMessageHandler(HoldStartupMessage);

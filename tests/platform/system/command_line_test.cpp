@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -205,6 +206,46 @@ TEST(CommandLineTexts, HelpSpeaksJapaneseInAJapaneseMessagesLocale) {
     EXPECT_EQ(platform::JapaneseMessages(row.lcAll, row.lcMessages, row.lang), row.japanese)
         << row.name;
   }
+}
+
+// An unknown option is reported in the language --help speaks: the one line on
+// standard error follows the messages locale of the environment, not only of
+// the function's arguments.
+TEST(CommandLineTexts, AnUnknownOptionIsReportedInTheMessagesLocalesLanguage) {
+  struct Row {
+    const char* name;
+    const char* lang;
+    const char* lcMessages;
+    bool japanese;
+    const char* line;
+  };
+  const Row rows[] = {
+      {"LANG ja_JP.UTF-8", "ja_JP.UTF-8", nullptr, true,
+       "Calendar: 認識できないオプション --frob です（オプションの一覧は Calendar --help "
+       "で表示できます）\n"},
+      {"LC_MESSAGES English over LANG ja_JP.UTF-8", "ja_JP.UTF-8", "en_US.UTF-8", false,
+       "Calendar: unknown option --frob (Calendar --help lists the options)\n"},
+      {"LANG C.UTF-8", "C.UTF-8", nullptr, false,
+       "Calendar: unknown option --frob (Calendar --help lists the options)\n"},
+  };
+  const char* argv[] = {"/usr/bin/Calendar", "--frob", nullptr};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    unsetenv("LC_ALL");
+    setenv("LANG", row.lang, 1);
+    if (row.lcMessages != nullptr) {
+      setenv("LC_MESSAGES", row.lcMessages, 1);
+    } else {
+      unsetenv("LC_MESSAGES");
+    }
+    EXPECT_EQ(platform::MessagesInJapanese(), row.japanese);
+    testing::internal::CaptureStderr();
+    const std::optional<int> status = platform::AnswerCommandLine(2, argv);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), row.line);
+    EXPECT_EQ(status, 2);
+  }
+  unsetenv("LC_MESSAGES");
+  unsetenv("LANG");
 }
 
 // Both languages list every key of the table, and the Japanese help says the
