@@ -76,17 +76,25 @@ bool IsAscii(std::string_view in) {
   return true;
 }
 
+namespace {
+
+// One converter to Shift-JIS for the thread, opened on first use.
+iconv_t ToSjis() {
+  thread_local const Descriptor toSjis("CP932", "UTF-8");
+  return toSjis.get();
+}
+
+}  // namespace
+
 std::string Utf8ToSjis(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-  thread_local const Descriptor toSjis("CP932", "UTF-8");
-  return Convert(toSjis.get(), utf8, "?", true);
+  return Convert(ToSjis(), utf8, "?", true);
 }
 
 std::optional<std::string> Utf8ToSjisWhole(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-  thread_local const Descriptor toSjis("CP932", "UTF-8");
   bool replaced = false;
-  std::string sjis = Convert(toSjis.get(), utf8, "?", true, &replaced);
+  std::string sjis = Convert(ToSjis(), utf8, "?", true, &replaced);
   if (replaced) return std::nullopt;
   return sjis;
 }

@@ -168,11 +168,15 @@ def race(report, name, run, saves, attacker_args, broken):
 
 
 def contents(directory):
-    """Each name in `directory` with its owner, mode and bytes."""
+    """Each name in `directory` with its owner, mode and, for a file, its
+    bytes: a save steered there may keep root's owner and mode and change
+    only the text."""
     seen = {}
     for name in entries(directory):
-        st = os.lstat(os.path.join(directory, name))
-        seen[name] = (st.st_uid, f"{stat.S_IMODE(st.st_mode):04o}")
+        path = os.path.join(directory, name)
+        st = os.lstat(path)
+        data = e2e.read_file(path) if stat.S_ISREG(st.st_mode) else None
+        seen[name] = (st.st_uid, f"{stat.S_IMODE(st.st_mode):04o}", data)
     return seen
 
 

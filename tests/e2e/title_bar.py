@@ -32,12 +32,6 @@ PANEL = 40  # rows at the top left out: weston's panel, whose clock changes
 STAYS_UP = 2.0  # seconds the program must keep running after a click
 
 
-def picture():
-    result = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True,
-                            timeout=30, stdin=subprocess.DEVNULL, check=True)
-    return result.stdout
-
-
 def window_rect(desktop, shot, step=2):
     """(left, top, right, bottom) of what differs from the empty desktop,
     looked at every `step` pixels (a window is larger than that)."""

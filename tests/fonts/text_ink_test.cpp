@@ -22,8 +22,6 @@
 #include "platform/controls/tabset.h"
 #include "platform/drawing/appearance.h"
 
-using namespace text::literals;
-
 extern std::string gExpectedFace;  // fonts_main.cpp
 
 namespace {

@@ -3,13 +3,10 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPen>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <utility>

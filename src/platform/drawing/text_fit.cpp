@@ -227,12 +227,6 @@ FittedText FitText(const QFont& font, const QString& text, const QRect& box,
   return Fit(font, text, box, alignment, PixelSizeOf(font), scaled);
 }
 
-FittedText FitAtMost(const QFont& font, const QString& text, const QRect& box,
-                     Qt::Alignment alignment, int largestPixelSize) {
-  ScaledText* scaled = nullptr;
-  return Fit(font, text, box, alignment, largestPixelSize, scaled);
-}
-
 void DrawFittedText(QPainter& painter, const QFont& font, const QRect& box, Qt::Alignment alignment,
                     const QString& text, int largestPixelSize) {
   if (text.isEmpty()) return;

@@ -31,10 +31,6 @@ struct FittedText {
 FittedText FitText(const QFont& font, const QString& text, const QRect& box,
                    Qt::Alignment alignment);
 
-// FitText, at most `largestPixelSize` high, as if `font` were that high.
-FittedText FitAtMost(const QFont& font, const QString& text, const QRect& box,
-                     Qt::Alignment alignment, int largestPixelSize);
-
 // The largest character height, from `font`'s own down, at which each of
 // `texts` fits the height of its box in `boxes` as FitText fits it: the
 // smallest of the heights FitText gives them, found with fewer heights

@@ -49,6 +49,15 @@ xcb_atom_t Utf8StringAtom(xcb_connection_t* connection) {
   return AtomReply(connection, InternAtom(connection, "UTF8_STRING"));
 }
 
+// _NET_FRAME_EXTENTS, asked of the server once (a round trip) and kept: an
+// atom's number stays the same as long as the connection does, and the
+// program has one, Qt's.
+xcb_atom_t FrameExtentsAtom(xcb_connection_t* connection) {
+  static const xcb_atom_t atom =
+      AtomReply(connection, InternAtom(connection, "_NET_FRAME_EXTENTS"));
+  return atom;
+}
+
 // The frame the window manager has put around `window` (_NET_FRAME_EXTENTS:
 // left, right, top, bottom), in native pixels; nothing while it has set none.
 std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window,
@@ -207,8 +216,8 @@ std::optional<QMargins> X11FrameExtents(const QWidget& window) {
   if (!window.isWindow() || !window.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
   xcb_connection_t* connection = QtConnection();
   if (connection == nullptr) return std::nullopt;
-  const xcb_atom_t extents = AtomReply(connection, InternAtom(connection, "_NET_FRAME_EXTENTS"));
-  return FrameExtents(connection, static_cast<xcb_window_t>(window.internalWinId()), extents);
+  return FrameExtents(connection, static_cast<xcb_window_t>(window.internalWinId()),
+                      FrameExtentsAtom(connection));
 }
 
 std::optional<QSize> X11WindowSize(const QWidget& window) {
@@ -229,10 +238,7 @@ bool MoveX11Frame(QWidget& window, QPoint frameTopLeft) {
   xcb_connection_t* connection = QtConnection();
   if (connection == nullptr) return false;
   const auto native = static_cast<xcb_window_t>(window.internalWinId());
-  const QMargins frame =
-      FrameExtents(connection, native,
-                   AtomReply(connection, InternAtom(connection, "_NET_FRAME_EXTENTS")))
-          .value_or(QMargins());
+  const QMargins frame = X11FrameExtents(window).value_or(QMargins());
   // The window carries static gravity (Qt's own moves give it that), so the
   // window manager reads the request's x and y as the client area's corner.
   const QPoint client = frameTopLeft + QPoint(frame.left(), frame.top());

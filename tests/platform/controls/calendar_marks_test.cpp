@@ -20,7 +20,6 @@ namespace platform {
 namespace {
 
 using namespace std::chrono;
-using namespace text::literals;
 using testing_marks::CalendarMarksTest;
 using testing_marks::DarkGridPalette;
 using testing_marks::PenOfCell;
