@@ -73,6 +73,7 @@ void TTabSet::SelectNext(bool forward) {
 void TTabSet::LayoutTabs() {
   const QFontMetrics metrics(font());
   rects_.clear();
+  captionSize_ = 0;
   int left = kFirstTabLeft;
   for (const QString& label : labels_) {
     const int width = metrics.horizontalAdvance(label) + 2 * kTabPadding;
@@ -95,9 +96,12 @@ void TTabSet::paintEvent(QPaintEvent*) {
   // unselected kind of tab, so that the selected tab's caption is not the
   // only one at full size. (Drawn from the font's own height, scaled where
   // that is what Qt would draw: no font engine of the smaller height.)
-  std::vector<QRect> boxes;
-  for (const QRect& tab : rects_) boxes.push_back(textBox(unselected(tab)));
-  const int captionSize = LargestCommonPixelSize(font(), labels_, boxes);
+  if (captionSize_ == 0) {
+    std::vector<QRect> boxes;
+    for (const QRect& tab : rects_) boxes.push_back(textBox(unselected(tab)));
+    captionSize_ = LargestCommonPixelSize(font(), labels_, boxes);
+  }
+  const int captionSize = captionSize_;
   for (int i = 0; i < TabCount(); ++i) {
     QRect r = rects_[static_cast<std::size_t>(i)];
     const bool selected = i == tabIndex_;

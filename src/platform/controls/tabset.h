@@ -53,6 +53,9 @@ class TTabSet : public QWidget {
   std::vector<std::string> tabs_;
   std::vector<QString> labels_;
   std::vector<QRect> rects_;
+  // The one caption size for the tabs as laid out; found at the first paint
+  // after a layout (0: not yet).
+  int captionSize_ = 0;
   int tabIndex_ = 0;
 };
 
