@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
-#include <cmath>
 
 #include "platform/drawing/qtext.h"
 #include "platform/system/application.h"
@@ -35,8 +34,6 @@ QPoint FromNative(QPoint native, const QScreen* screen) {
   const QPoint origin = screen->geometry().topLeft();
   return (native - origin) / screen->devicePixelRatio() + origin;
 }
-
-int Scaled(int pixels, qreal ratio) { return static_cast<int>(std::floor(pixels * ratio + 0.5)); }
 
 }  // namespace
 
@@ -76,8 +73,8 @@ QSize TForm::OuterSize(qreal ratio) const {
     frame = *extents;
   } else if (const QWindow* window = windowHandle(); window && window->handle()) {
     const QMargins logical = window->frameMargins();
-    frame = QMargins(Scaled(logical.left(), ratio), Scaled(logical.top(), ratio),
-                     Scaled(logical.right(), ratio), Scaled(logical.bottom(), ratio));
+    frame = QMargins(NativePixels(logical.left(), ratio), NativePixels(logical.top(), ratio),
+                     NativePixels(logical.right(), ratio), NativePixels(logical.bottom(), ratio));
   }
   // The native size the window has, when it is on a screen of that ratio
   // (the window manager has the last word on it); the one Qt gives it there
@@ -133,10 +130,7 @@ void TForm::KeepFixedSize() {
   const QPoint now = ToNative(window->geometry().topLeft(), screen);
   std::optional<QPoint> corner;
   if (screen != nullptr) {
-    const QRect logical = screen->geometry();
-    const QRect rect = X11ScreenRect(*screen).value_or(
-        QRect(logical.topLeft(), NativeSize(logical.size(), screen->devicePixelRatio())));
-    const QPoint kept = KeepCentreOn(now, native, rect);
+    const QPoint kept = KeepCentreOn(now, native, NativeScreenRect(*screen));
     if (kept != now) corner = kept;
   }
   // Elsewhere Qt keeps the logical size itself.

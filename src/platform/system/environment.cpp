@@ -80,11 +80,16 @@ ScreenPixels PrimaryScreen() {
   const qreal ratio = screen->devicePixelRatio();
   const QRect logical = screen->geometry();
   if (ratio == 1) return {logical, ratio};
+  return {NativeScreenRect(*screen), ratio};
+}
+
+QRect NativeScreenRect(const QScreen& screen) {
   // Qt's logical size is the native one divided by the ratio and rounded;
   // multiplied back it can miss the native one by a pixel, so the X server is
   // asked where it can be.
-  if (const std::optional<QRect> native = X11ScreenRect(*screen)) return {*native, ratio};
-  return {QRect(logical.topLeft(), NativeSize(logical.size(), ratio)), ratio};
+  if (const std::optional<QRect> native = X11ScreenRect(screen)) return *native;
+  const QRect logical = screen.geometry();
+  return {logical.topLeft(), NativeSize(logical.size(), screen.devicePixelRatio())};
 }
 
 void SetScreenRect(QRect rect) { ScreenOverride() = rect; }

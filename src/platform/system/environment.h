@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+class QScreen;
+
 namespace platform {
 
 // Today's local date (the date only).
@@ -44,6 +46,10 @@ struct ScreenPixels {
   qreal ratio = 1;
 };
 ScreenPixels PrimaryScreen();
+
+// The native rectangle of `screen`: its RandR monitor on X11, else its
+// logical rectangle with the size made native.
+QRect NativeScreenRect(const QScreen& screen);
 // Replaces the primary display by an unscaled one of that rectangle; an
 // invalid one restores the real one.
 void SetScreenRect(QRect rect);

@@ -6,8 +6,11 @@
 namespace platform {
 
 QSize NativeSize(QSize size, qreal ratio) {
-  return {static_cast<int>(std::floor(size.width() * ratio + 0.5)),
-          static_cast<int>(std::floor(size.height() * ratio + 0.5))};
+  return {NativePixels(size.width(), ratio), NativePixels(size.height(), ratio)};
+}
+
+int NativePixels(int logical, qreal ratio) {
+  return static_cast<int>(std::floor(logical * ratio + 0.5));
 }
 
 QPoint KeepCentreOn(QPoint topLeft, QSize size, const QRect& screen) {

@@ -20,6 +20,10 @@ namespace platform {
 // side times the ratio, rounded to the nearest pixel (halves up).
 QSize NativeSize(QSize size, qreal ratio);
 
+// One length, `logical` pixels at `ratio`, in native pixels, rounded as
+// NativeSize rounds.
+int NativePixels(int logical, qreal ratio);
+
 // The top-left corner for a window of native size `size` whose top-left
 // corner is now at `topLeft`, so that its centre lies on `screen`: the same
 // corner when it does, otherwise moved just far enough. Qt counts a window as
