@@ -37,6 +37,20 @@ struct FileCalls {
 // The real calls.
 const FileCalls& SystemFileCalls();
 
+// Writes `text` into the open file `fd` from `offset` on; false, with errno
+// set, when a write fails (a full disk, a quota, a file size limit: EFBIG,
+// since the program ignores SIGXFSZ).
+bool WriteAllAt(const FileCalls& calls, int fd, std::string_view text, off_t offset = 0);
+
+// Reads up to `size` bytes of the open file `fd` from its first byte into
+// `data`, fewer where the file ends first: how many were read, and whether a
+// read failed before that (the bytes read until then are in `data`).
+struct ReadAll {
+  std::size_t got = 0;
+  bool failed = false;
+};
+ReadAll ReadAllAt(const FileCalls& calls, int fd, char* data, std::size_t size);
+
 // Save (settings_file.h) through `calls`. With `firstSync` and no old file,
 // the new file is renamed into place unsynced and its sync left to
 // `firstSync`; a replacing save always syncs before its rename.

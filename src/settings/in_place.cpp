@@ -1,7 +1,6 @@
 #include "settings/in_place.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include "settings/file_calls.h"
@@ -15,38 +14,6 @@ void ThrowCannotCreate() { throw text::FileError(text::messages::CannotCreate(kF
 
 void ThrowWriteError() { throw text::FileError(text::messages::WriteError()); }
 
-bool WriteAllAt(const FileCalls& calls, int fd, std::string_view text, off_t offset) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n =
-        calls.pwrite(fd, text.data() + done, text.size() - done, offset + off_t(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += std::size_t(n);
-  }
-  return true;
-}
-
-namespace {
-
-// The first `size` bytes of `fd`, fewer where the file ends before; nothing
-// when a read fails.
-bool ReadHead(const FileCalls& calls, int fd, std::size_t size, std::string& head) {
-  head.assign(size, '\0');
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = calls.pread(fd, head.data() + got, size - got, off_t(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    got += std::size_t(n);
-  }
-  head.resize(got);
-  return true;
-}
-
-}  // namespace
-
 void WriteInPlace(const FileCalls& calls, Descriptor old, bool readable, const struct stat& status,
                   std::string_view text) {
   // Only the bytes the text goes over are needed to put the old text back:
@@ -54,10 +21,12 @@ void WriteInPlace(const FileCalls& calls, Descriptor old, bool readable, const s
   std::string head;
   off_t oldSize = status.st_size;
   if (readable) {
-    if (!ReadHead(calls, old.get(), std::min(std::size_t(status.st_size), text.size()), head))
-      ThrowWriteError();
-    if (head.size() < std::min(std::size_t(status.st_size), text.size()))
-      oldSize = off_t(head.size());
+    head.assign(std::min(std::size_t(status.st_size), text.size()), '\0');
+    const ReadAll read = ReadAllAt(calls, old.get(), head.data(), head.size());
+    if (read.failed) ThrowWriteError();
+    // A file that ends sooner than it said has only those bytes to put back.
+    if (read.got < head.size()) oldSize = off_t(read.got);
+    head.resize(read.got);
   }
   if (!WriteAllAt(calls, old.get(), text) || calls.ftruncate(old.get(), off_t(text.size())) != 0) {
     if (readable && WriteAllAt(calls, old.get(), head) && calls.ftruncate(old.get(), oldSize) == 0)

@@ -16,11 +16,6 @@ struct FileCalls;
 [[noreturn]] void ThrowCannotCreate();
 [[noreturn]] void ThrowWriteError();
 
-// Writes `text` into the open file `fd` from its first byte on; false, with
-// errno set, when a write fails (a full disk, a quota, a file size limit:
-// EFBIG, since the program ignores SIGXFSZ).
-bool WriteAllAt(const FileCalls& calls, int fd, std::string_view text, off_t offset = 0);
-
 // Writes `text` over the old file `old` (open for writing, and for reading
 // when `readable`; `status` its fstat) and syncs it: the same file, with its
 // links, owner, mode, ACL and attributes, keeps the new text. Nothing is cut

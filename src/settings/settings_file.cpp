@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "settings/descriptor.h"
 #include "settings/file_calls.h"
 #include "settings/target.h"
@@ -36,15 +34,9 @@ std::string Load(const FileCalls& calls, const Target& target) {
   struct stat status {};
   if (calls.fstat(fd.get(), &status) != 0 || !target.IsWalkedFile(status)) ThrowCannotOpen();
   std::string raw(kWorkingTextLimit + 1, '\0');
-  std::size_t got = 0;
-  while (got < raw.size()) {
-    const ssize_t n = calls.pread(fd.get(), raw.data() + got, raw.size() - got, off_t(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // end of file, or a read error: keep what was read
-    got += std::size_t(n);
-  }
+  // A read error keeps what was read before it, as the end of the file would.
+  raw.resize(ReadAllAt(calls, fd.get(), raw.data(), raw.size()).got);
   fd.Close();
-  raw.resize(got);
   std::string adjusted = AdjustLineBreaks(raw);
   CheckWorkingSize(adjusted.size());
   return adjusted;
