@@ -9,9 +9,9 @@
 // Promises: when no window system can be started the program exits with
 // status 1, instead of Qt's abort. When the reason is a display that cannot be
 // opened it prints one line (text::messages::NoDisplayLine, in the messages
-// locale's language, worded as scripts/run's own); for any other reason (a platform plugin that cannot be
-// found or loaded) Qt's own messages say why. Every other message Qt gives
-// while starting reaches the usual message handler unchanged.
+// locale's language, worded as scripts/run's own); for any other reason (a platform plugin that
+// cannot be found or loaded) Qt's own messages say why. Every other message Qt gives while starting
+// reaches the usual message handler unchanged.
 #pragma once
 
 #include <QApplication>
