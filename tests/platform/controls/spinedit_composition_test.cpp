@@ -72,18 +72,8 @@ TEST_F(SpinEditWidget, ReplacementRangesAreTypedAtTheCommit) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const auto begin = [&] {
-      Start(row.start);
-      field->OnChange = [this, reset = row.reset] {
-        shown.push_back(editor->text().toStdString());
-        if (field->Value() < reset.lowest) field->SetValue(reset.below);
-        if (field->Value() > reset.highest) field->SetValue(reset.above);
-      };
-      FocusAtEnd();
-    };
-    const auto outcome = [&] {
-      return Outcome{editor->text().toStdString(), editor->cursorPosition(), shown};
-    };
+    const auto begin = [&] { StartResetting(row.start, row.reset); };
+    const auto outcome = [&] { return Shown(); };
 
     begin();
     const int end = static_cast<int>(std::string(row.start).size());

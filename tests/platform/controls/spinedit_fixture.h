@@ -30,6 +30,25 @@ inline void TypeText(QWidget* target, Qt::Key key, const QString& text) {
   QApplication::sendEvent(target, &release);
 }
 
+// The rules of the age page's fields that write back while the user types
+// (the fields have no limits, so an empty text reads as 0): a value below
+// `lowest` becomes `below`, one above `highest` becomes `above`.
+struct Reset {
+  std::int32_t lowest, highest, below, above;
+};
+constexpr Reset kMonth{1, 12, 12, 1};  // an empty month is December, 13 is January
+constexpr Reset kDay{1, 31, 31, 1};
+constexpr Reset kBaseYear{1900, 9999, 2000, 2000};
+constexpr Reset kNone{INT32_MIN, INT32_MAX, 0, 0};
+
+// What a field shows and has reported after some input.
+struct Outcome {
+  std::string text;
+  int cursor;
+  std::vector<std::string> reports;
+  bool operator==(const Outcome&) const = default;
+};
+
 // A window with an edit before and after the field, so focus can enter and
 // leave it. The field shows `start`; every report is logged with the text the
 // editor showed at that moment.
@@ -83,31 +102,26 @@ class SpinEditWidget : public testing::Test {
     editor->end(false);
   }
 
+  // Start(text), with `reset` written back from each report as the age
+  // page's reactions do, and the focus in the field at the end.
+  void StartResetting(const char* text, Reset reset) {
+    Start(text);
+    field->OnChange = [this, reset] {
+      shown.push_back(editor->text().toStdString());
+      if (field->Value() < reset.lowest) field->SetValue(reset.below);
+      if (field->Value() > reset.highest) field->SetValue(reset.above);
+    };
+    FocusAtEnd();
+  }
+
+  Outcome Shown() const { return {editor->text().toStdString(), editor->cursorPosition(), shown}; }
+
   QWidget window;
   QLineEdit* before = nullptr;
   TSpinEdit* field = nullptr;
   QLineEdit* after = nullptr;
   QLineEdit* editor = nullptr;
   std::vector<std::string> shown;  // editor text at each report
-};
-
-// The rules of the age page's fields that write back while the user types
-// (the fields have no limits, so an empty text reads as 0): a value below
-// `lowest` becomes `below`, one above `highest` becomes `above`.
-struct Reset {
-  std::int32_t lowest, highest, below, above;
-};
-constexpr Reset kMonth{1, 12, 12, 1};  // an empty month is December, 13 is January
-constexpr Reset kDay{1, 31, 31, 1};
-constexpr Reset kBaseYear{1900, 9999, 2000, 2000};
-constexpr Reset kNone{INT32_MIN, INT32_MAX, 0, 0};
-
-// What a field shows and has reported after some input.
-struct Outcome {
-  std::string text;
-  int cursor;
-  std::vector<std::string> reports;
-  bool operator==(const Outcome&) const = default;
 };
 
 inline void PrintTo(const Outcome& o, std::ostream* out) {

@@ -123,18 +123,10 @@ TEST_F(SpinEditWidget, ComposedTextIsTypedAtTheCommit) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const auto begin = [&] {
-      Start(row.start);
-      field->OnChange = [this, reset = row.reset] {
-        shown.push_back(editor->text().toStdString());
-        if (field->Value() < reset.lowest) field->SetValue(reset.below);
-        if (field->Value() > reset.highest) field->SetValue(reset.above);
-      };
-      FocusAtEnd();
+      StartResetting(row.start, row.reset);
       if (row.selected) editor->selectAll();
     };
-    const auto outcome = [&] {
-      return Outcome{editor->text().toStdString(), editor->cursorPosition(), shown};
-    };
+    const auto outcome = [&] { return Shown(); };
 
     begin();
     QTest::keyClicks(editor, row.keys);
